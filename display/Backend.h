@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include "display/Clock.h"
+#include "display/KeyBuffer.h"
+#include "display/Screen.h"
+
+namespace ornament {
+
+// What shows the machine to the user: a window, a terminal, or nothing at all.
+// The Display owns the pixels and every rule of the screen and the keyboard;
+// a backend only shows what the Screen holds, hands over host keys, and keeps
+// time. It never writes pixels and never sees the program's drawing state.
+//
+// | operation      | called                                   | may assume / must do                    |
+// |----------------|------------------------------------------|-----------------------------------------|
+// | show           | whenever time is about to pass, and when | may skip: show only when a refresh is   |
+// |                | the program ends                         | due and screen.revision() has changed   |
+// | collectKeys    | just before every key poll               | push host keys, translated, oldest first|
+// | now            | when pacing                              | monotonic, in ticks; never the wall time|
+// | waitUntil      | when the program has run ahead of time   | return at the deadline, or early once a |
+// |                |                                          | quit is requested; keep the UI alive    |
+// | quitRequested  | after every wait and before every poll   | the exit status the user asked for      |
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual void show(const Screen& screen) = 0;
+  virtual void collectKeys(KeyBuffer& keys) = 0;
+  virtual Ticks now() = 0;
+  virtual void waitUntil(Ticks deadline) = 0;
+  // Set when the user asked the program to end (closed the window, sent a
+  // signal): the status to exit with.
+  virtual std::optional<int> quitRequested() = 0;
+};
+
+}  // namespace ornament

@@ -1,0 +1,142 @@
+#include "display/Display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ornament {
+
+namespace {
+// A PC text screen has 25 rows; older lines scroll away.
+constexpr std::size_t kTextRows = 25;
+
+void blank(Page& page) { page.fill(0); }
+}  // namespace
+
+Display::Display(Backend& backend) : backend_(backend), schedule_(backend.now()) {}
+
+void Display::printText(std::string_view text) {
+  observer_->onPrintText(text);
+  if (screen_.mode_ != ScreenMode::Text) return;
+  auto& lines = screen_.textLines_;
+  lines.emplace_back(text);
+  if (lines.size() > kTextRows) lines.erase(lines.begin());
+  changed();
+}
+
+void Display::clearScreen() {
+  if (screen_.mode_ == ScreenMode::Text) {
+    observer_->onClearScreen(-1);
+    screen_.textLines_.clear();
+    changed();
+    return;
+  }
+  observer_->onClearScreen(activePage_);
+  blank(screen_.pages_[activePage_]);
+  if (showsActivePage()) changed();
+}
+
+void Display::setScreenPages(int active, int visible) {
+  observer_->onSetScreenPages(active, visible);
+  if (screen_.mode_ == ScreenMode::Text) {
+    // Entering the graphics mode blanks every page and forgets the window.
+    screen_.mode_ = ScreenMode::Graphics;
+    for (Page& page : screen_.pages_) blank(page);
+    hasWindow_ = false;
+    changed();
+  }
+  if (visible != screen_.visiblePage_) changed();
+  activePage_ = active;
+  screen_.visiblePage_ = visible;
+}
+
+void Display::setForeground(int colour) {
+  observer_->onSetForeground(colour);
+  foreground_ = colour;
+}
+
+void Display::setWindow(float x1, float y1, float x2, float y2) {
+  observer_->onSetWindow(x1, y1, x2, y2);
+  window_.xMin = std::min(x1, x2);
+  window_.xMax = std::max(x1, x2);
+  window_.yMin = std::min(y1, y2);
+  window_.yMax = std::max(y1, y2);
+  window_.scaleX = (kScreenWidthPx - 1) / (double(window_.xMax) - window_.xMin);
+  window_.scaleY = (kScreenHeightPx - 1) / (double(window_.yMax) - window_.yMin);
+  hasWindow_ = true;
+}
+
+void Display::plotPoint(float x, float y, int colour) {
+  long double column = x, row = y;  // without a window, coordinates are pixels
+  if (hasWindow_) {
+    column = (static_cast<long double>(x) - window_.xMin) * window_.scaleX;
+    row = (static_cast<long double>(window_.yMax) - y) * window_.scaleY;
+  }
+  // Rounded (ties to even) before the range test, so that -0.4 still lands on 0.
+  column = std::nearbyint(column);
+  row = std::nearbyint(row);
+  const bool onScreen = column >= 0 && column < kScreenWidthPx && row >= 0 && row < kScreenHeightPx;
+  if (!onScreen) {
+    observer_->onPlotPoint(activePage_, x, y, colour, -1, -1);
+    return;
+  }
+  const int pixelX = static_cast<int>(column), pixelY = static_cast<int>(row);
+  observer_->onPlotPoint(activePage_, x, y, colour, pixelX, pixelY);
+  screen_.pages_[activePage_][pixelY * kScreenWidthPx + pixelX] = static_cast<std::uint8_t>(colour);
+  if (showsActivePage()) changed();
+}
+
+void Display::copyPage(int source, int destination) {
+  observer_->onCopyPage(source, destination);
+  if (source == destination) return;
+  screen_.pages_[destination] = screen_.pages_[source];
+  if (destination == screen_.visiblePage_) changed();
+}
+
+KeyCode Display::pollKey() {
+  endIfQuitRequested();
+  backend_.collectKeys(keys_);
+  endIfQuitRequested();
+  KeyCode key = keys_.pop();
+  observer_->onPollKey(key);
+  return key;
+}
+
+void Display::endProgram() {
+  observer_->onEndProgram();
+  end(0);
+}
+
+void Display::end(int status) {
+  screen_.mode_ = ScreenMode::Text;
+  screen_.textLines_.clear();
+  changed();
+  backend_.show(screen_);
+  throw ProgramEnded{status};
+}
+
+void Display::endIfQuitRequested() {
+  if (auto status = backend_.quitRequested()) end(*status);
+}
+
+long Display::toInteger(long double value) {
+  // The default rounding mode rounds to nearest with ties to even.
+  return std::lrint(value);
+}
+
+void Display::passTime(Ticks duration) {
+  schedule_ += duration;
+  const Ticks now = backend_.now();
+  if (now - schedule_ > kMaxLag) schedule_ = now;
+  backend_.show(screen_);
+  endIfQuitRequested();
+  if (schedule_ > now) backend_.waitUntil(schedule_);
+  endIfQuitRequested();
+}
+
+void Display::pause(std::uint64_t steps, Ticks stepDuration) {
+  passTime(static_cast<Ticks>(steps) * stepDuration);
+  observer_->onPause(steps);
+}
+
+}  // namespace ornament

@@ -1,0 +1,22 @@
+#include "frame/FramePresenter.h"
+
+#include "frame/Arithmetic.h"
+#include "frame/Pacing.h"
+
+namespace ornament {
+
+void advanceDrawPage(DrawingState& state) {
+  state.drawPage = float(ext(state.drawPage) + 1);
+  if (state.drawPage > 6) state.drawPage = 1;
+}
+
+void presentFrame(Display& display, DrawingState& state) {
+  const int page = int(Display::toInteger(state.drawPage));
+  display.setScreenPages(page, 0);
+  display.copyPage(page, 0);
+  advanceDrawPage(state);
+  display.passTime(kPresentFrameTicks);
+  if (display.pollKey() == keys::kEnter) throw DrawingAbandoned{};
+}
+
+}  // namespace ornament

@@ -1,0 +1,41 @@
+#include "frame/Playback.h"
+
+#include "frame/Arithmetic.h"
+#include "frame/FramePresenter.h"
+#include "frame/Pacing.h"
+
+namespace ornament {
+
+std::uint64_t countdownSteps(float frameDelay) {
+  float waitCount = frameDelay;
+  std::uint64_t steps = 0;
+  do {
+    waitCount = float(ext(waitCount) + -1.0f);
+    ++steps;
+  } while (waitCount > 0 && steps < kMaxPauseSteps);
+  return steps;
+}
+
+void pollSpeedKeys(Display& display, DrawingState& state) {
+  const KeyCode speedKey = display.pollKey();
+  // Arrow keys are NUL plus a scan code: only the second character counts,
+  // so a typed letter K or M changes nothing.
+  const std::string secondCharacter = speedKey.size() >= 2 ? speedKey.substr(1, 1) : "";
+  if (secondCharacter == "K") state.frameDelay = float(ext(state.frameDelay) * 2);
+  if (secondCharacter == "M") state.frameDelay = float(ext(state.frameDelay) / 2);
+  if (speedKey == keys::kEscape) display.endProgram();
+  if (state.frameDelay < 1) state.frameDelay = 1;
+  display.pause(countdownSteps(state.frameDelay), kCountdownStepTicks);
+}
+
+void playLoop(Display& display, DrawingState& state) {
+  state.drawPage = 1;
+  for (;;) {
+    display.copyPage(int(Display::toInteger(state.drawPage)), 0);
+    pollSpeedKeys(display, state);
+    advanceDrawPage(state);
+    if (display.pollKey() == keys::kEnter) display.endProgram();
+  }
+}
+
+}  // namespace ornament

@@ -1,0 +1,19 @@
+#include "frame/StartUp.h"
+
+#include "frame/Arithmetic.h"
+
+namespace ornament {
+
+void startUp(Display& display, DrawingState& state) {
+  display.printText("1");
+  state.frameDelay = 23;
+  state.pi = kProgramPi;
+  display.clearScreen();
+  display.setScreenPages(1, 0);
+  display.clearScreen();
+  display.setForeground(7);
+  display.setWindow(0, 1, 600, 400);
+  display.clearScreen();
+}
+
+}  // namespace ornament

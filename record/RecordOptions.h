@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "display/HeadlessBackend.h"
+
+namespace ornament {
+
+// The default stop: the whole drawing (16,911 presentFrames of 1/420 s, 40.26 s)
+// and one full playback cycle at the default speed (six pages of 1/30 s).
+inline constexpr Ticks kDefaultStopTicks = kTicksPerSecond * 405 / 10;  // 40.5 s
+
+struct RecordOptions {
+  std::vector<ScheduledKey> keys;
+  RunMoment stop = RunMoment::time(kDefaultStopTicks);
+  std::optional<std::string> tracePath;  // "-" for standard output
+  std::optional<std::string> pagesDir;
+  bool help = false;
+};
+
+struct UsageError {
+  std::string message;  // one line, naming the argument
+};
+
+// Parses the command line (without the program name). Checks everything a
+// run would trip over later, so that a bad argument stops it before any
+// output is written.
+std::variant<RecordOptions, UsageError> parseRecordOptions(const std::vector<std::string>& args);
+
+// "#N" or a time in seconds such as "2.5s".
+std::optional<RunMoment> parseRunMoment(std::string_view text);
+// enter, esc, left, right, up, down, or one printable ASCII character.
+std::optional<KeyCode> parseKeyName(std::string_view text);
+
+extern const char* const kRecordUsage;
+
+}  // namespace ornament
