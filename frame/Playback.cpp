@@ -7,6 +7,9 @@
 namespace ornament {
 
 std::uint64_t countdownSteps(float frameDelay) {
+  // Above the bound the count can only reach it: it would need more exact
+  // decrements than there are steps.
+  if (!(frameDelay <= float(kMaxPauseSteps))) return kMaxPauseSteps;
   float waitCount = frameDelay;
   std::uint64_t steps = 0;
   do {

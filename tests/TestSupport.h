@@ -12,6 +12,7 @@ struct Plot {
   int page;
   float x, y;
   int colour, pixelX, pixelY;
+  int frame;  // polls before it: the batch it belongs to, from 0
 };
 
 // Keeps what the Display was asked to do, for tests to inspect.
@@ -22,7 +23,7 @@ struct Recorder : DisplayObserver {
   std::vector<std::uint64_t> pauses;
 
   void onPlotPoint(int page, float x, float y, int colour, int px, int py) override {
-    plots.push_back({page, x, y, colour, px, py});
+    plots.push_back({page, x, y, colour, px, py, polls});
   }
   void onCopyPage(int source, int destination) override {
     events.push_back("copy " + std::to_string(source) + " " + std::to_string(destination));
