@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "record/RecordOptions.h"
+
+namespace ornament {
+namespace {
+
+std::variant<RecordOptions, UsageError> parse(std::vector<std::string> args) {
+  return parseRecordOptions(args);
+}
+
+struct MomentCase {
+  std::string text;
+  std::optional<RunMoment::Kind> kind;  // nullopt: rejected
+  std::int64_t value;
+};
+
+class Moments : public ::testing::TestWithParam<MomentCase> {};
+
+TEST_P(Moments, ParseAsPollNumbersOrVirtualSeconds) {
+  const MomentCase& c = GetParam();
+  const auto moment = parseRunMoment(c.text);
+  ASSERT_EQ(moment.has_value(), c.kind.has_value()) << c.text;
+  if (!moment) return;
+  EXPECT_EQ(moment->kind, *c.kind);
+  EXPECT_EQ(moment->value, c.value);
+}
+
+using Kind = RunMoment::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Record, Moments,
+    ::testing::Values(MomentCase{"#1", Kind::Poll, 1}, MomentCase{"#16912", Kind::Poll, 16912},
+                      MomentCase{"2.5s", Kind::Time, 24150}, MomentCase{"0s", Kind::Time, 0},
+                      MomentCase{"40s", Kind::Time, 386400}, MomentCase{".5s", Kind::Time, 4830},
+                      MomentCase{"#0", std::nullopt, 0}, MomentCase{"#", std::nullopt, 0},
+                      MomentCase{"#-3", std::nullopt, 0}, MomentCase{"#2x", std::nullopt, 0},
+                      MomentCase{"2.5", std::nullopt, 0}, MomentCase{"-1s", std::nullopt, 0},
+                      MomentCase{"1.s", std::nullopt, 0}, MomentCase{"s", std::nullopt, 0},
+                      MomentCase{"1e3s", std::nullopt, 0}, MomentCase{"9999999999s", std::nullopt, 0},
+                      MomentCase{"", std::nullopt, 0}));
+
+TEST(RecordOptions, KeyNames) {
+  const std::pair<std::string, KeyCode> cases[] = {
+      {"enter", "\r"},   {"esc", "\x1b"},     {"left", keys::kLeft}, {"right", keys::kRight},
+      {"up", keys::kUp}, {"down", keys::kDown}, {"k", "k"},          {":", ":"},
+      {" ", " "},        {"~", "~"}};
+  for (const auto& [name, code] : cases) EXPECT_EQ(parseKeyName(name), code) << name;
+  for (std::string bad : {"", "ENTER", "kk", "\t", "\x7f", "f1"})
+    EXPECT_FALSE(parseKeyName(bad)) << bad;
+}
+
+TEST(RecordOptions, CollectsKeysInOrderAndTheStop) {
+  auto parsed = parse({"--key", "#3:left", "--key=2.5s:enter", "--key", "#3::", "--until", "#9"});
+  ASSERT_TRUE(std::holds_alternative<RecordOptions>(parsed));
+  const auto& options = std::get<RecordOptions>(parsed);
+  ASSERT_EQ(options.keys.size(), 3u);
+  EXPECT_EQ(options.keys[0].key, keys::kLeft);
+  EXPECT_EQ(options.keys[1].when.kind, Kind::Time);
+  EXPECT_EQ(options.keys[2].key, ":");
+  EXPECT_EQ(options.stop.kind, Kind::Poll);
+  EXPECT_EQ(options.stop.value, 9);
+}
+
+TEST(RecordOptions, DefaultsToTheDrawingAndOnePlaybackCycle) {
+  const auto parsed = parse({});
+  const auto& options = std::get<RecordOptions>(parsed);
+  EXPECT_EQ(options.stop.kind, Kind::Time);
+  // 16,911 frames of 1/420 s, then six pages of 23 steps of 1/690 s.
+  const Ticks drawing = 16911 * 23, cycle = 6 * 23 * 14;
+  EXPECT_GT(options.stop.value, drawing + cycle);
+  EXPECT_LT(options.stop.value, drawing + 2 * cycle);
+  EXPECT_FALSE(options.tracePath);
+  EXPECT_FALSE(options.pagesDir);
+}
+
+TEST(RecordOptions, BadArgumentsAreNamed) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"--key"}, "--key"},
+      {{"--key", "#0:enter"}, "#0:enter"},
+      {{"--key", "#1"}, "#1"},
+      {{"--key", "#1:return"}, "#1:return"},
+      {{"--until", "soon"}, "soon"},
+      {{"--trace", "/no/such/dir/trace.txt"}, "/no/such/dir"},
+      {{"--trace", "/tmp"}, "/tmp"},
+      {{"--pages", "/etc/passwd"}, "/etc/passwd"},
+      {{"extra"}, "extra"},
+  };
+  for (const auto& [args, named] : cases) {
+    const auto parsed = parse(args);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << args[0];
+    const std::string& message = std::get<UsageError>(parsed).message;
+    EXPECT_NE(message.find(named), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace ornament
