@@ -1,0 +1,180 @@
+// Runs the real ornament-record and looks at what it wrote.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <fstream>
+#include <sstream>
+
+#include "display/Palette.h"
+#include "tests/PngFixtures.h"
+
+namespace ornament {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class Recorder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ornament-record-test-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Result run(const std::string& args) {
+    const std::string out = dir_ / "stdout", err = dir_ / "stderr";
+    const std::string command =
+        std::string(ORNAMENT_RECORD) + " " + args + " >" + out + " 2>" + err + " </dev/null";
+    const int raw = std::system(command.c_str());
+    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(out), read(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  }
+  std::vector<std::string> filesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir_;
+};
+
+TEST_F(Recorder, TraceBeginsWithStartUpAndTheFirstStep) {
+  const Result r = run("--until '#2' --trace -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "text 1",
+      "clear text",
+      "pages 1 0",
+      "clear 1",
+      "colour 7",
+      "window 0 1 600 400",
+      "clear 1",
+      "plot 1 75.0000153 76 9 40 162",
+      "plot 1 75.4865799 75.9681091 9 40 162",
+      "plot 1 75.9606705 75.8735275 9 40 162",
+      "plot 1 75.0000153 76 9 40 162",
+      "plot 1 74.5134583 75.9681244 9 40 162",
+      "plot 1 74.03936 75.873558 9 39 162",
+      "pages 0 0",
+      "copy 0 0",
+      "poll -",
+  };
+  const auto got = lines(r.out);
+  ASSERT_GE(got.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + expected.size()), expected);
+  // Switched off before the second poll: the second frame's page switch and
+  // copy happened, its poll did not.
+  EXPECT_EQ(got.back(), "copy 1 0");
+}
+
+TEST_F(Recorder, EnterAtTheFirstPollStartsPlaybackAndEscEndsIt) {
+  const Result r = run("--key '#1:enter' --key '#2:right' --key '#4:esc' --trace -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto got = lines(r.out);
+  // Polls 2 and 4 are the speed polls of playback's first two cycles.
+  const std::vector<std::string> tail = {"pages 0 0", "copy 0 0", "poll 13", "copy 1 0",
+                                         "poll 0:77", "wait 12",  "poll -",  "copy 2 0",
+                                         "poll 27",   "end"};
+  ASSERT_GE(got.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(got.end() - tail.size(), got.end()), tail);
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](auto& l) { return l.starts_with("plot"); }), 6);
+}
+
+TEST_F(Recorder, TimedKeysArriveOnTheVirtualClock) {
+  // Frame k ends at k/420 s: a key at 0.01 s (frame 4.2) is read by the 5th poll.
+  const Result r = run("--key 0.01s:enter --until '#7' --trace -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> polls;
+  for (const auto& line : lines(r.out))
+    if (line.starts_with("poll")) polls.push_back(line);
+  EXPECT_EQ(polls, (std::vector<std::string>{"poll -", "poll -", "poll -", "poll -", "poll 13",
+                                             "poll -"}));
+}
+
+TEST_F(Recorder, WritesTheEightPagesAsPalettePngs) {
+  const Result r = run("--pages " + (dir_ / "pages").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  int drawnPages = 0;
+  for (int page = 0; page < 8; ++page) {
+    const auto image = testing::readPalettePng(dir_ / "pages" / ("page" + std::to_string(page) + ".png"));
+    ASSERT_TRUE(image) << page;
+    EXPECT_EQ(image->width, 320);
+    EXPECT_EQ(image->height, 200);
+    ASSERT_EQ(image->palette.size(), 16u);
+    for (int c = 0; c < 16; ++c)
+      EXPECT_EQ(image->palette[c], (std::array<std::uint8_t, 3>{kPalette[c].r, kPalette[c].g,
+                                                                kPalette[c].b}));
+    std::set<int> colours(image->pixels.begin(), image->pixels.end());
+    if (page >= 1 && page <= 6) {
+      EXPECT_EQ(colours, (std::set<int>{0, 9, 12})) << page;
+      ++drawnPages;
+    }
+    if (page == 7) {
+      EXPECT_EQ(colours, (std::set<int>{0}));
+    }
+  }
+  EXPECT_EQ(drawnPages, 6);
+}
+
+TEST_F(Recorder, BadArgumentsExitWith2AndWriteNothing) {
+  const std::string trace = (dir_ / "trace.txt").string(), pages = (dir_ / "pages").string();
+  const std::string cases[] = {
+      "--until never",
+      "--key '#1:return'",
+      "--bogus",
+      "--pages " + pages + " --key",
+  };
+  for (const std::string& bad : cases) {
+    const Result r = run("--trace " + trace + " --pages " + pages + " " + bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{}) << bad;
+  }
+}
+
+TEST_F(Recorder, AnExistingTraceIsReplacedWholeAndNoTemporaryIsLeft) {
+  const fs::path trace = dir_ / "trace.txt";
+  std::ofstream(trace) << "old\n";
+  ASSERT_EQ(run("--until '#1' --trace " + trace.string()).status, 0);
+  const auto got = lines(read(trace));
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), "text 1");
+  EXPECT_EQ(filesInDir(), std::vector<std::string>{"trace.txt"});
+}
+
+TEST_F(Recorder, HelpPrintsUsage) {
+  const Result r = run("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("usage: ornament-record"), std::string::npos);
+  EXPECT_NE(r.out.find("--until"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ornament
