@@ -30,7 +30,8 @@ std::string writePages(const Screen& screen, const std::string& dir) {
   std::filesystem::create_directories(dir, error);
   if (error) return dir + ": " + error.message();
   for (int page = 0; page < kPageCount; ++page) {
-    const std::string path = (std::filesystem::path(dir) / ("page" + std::to_string(page) + ".png"));
+    const std::string path =
+        (std::filesystem::path(dir) / ("page" + std::to_string(page) + ".png"));
     if (auto problem = writePagePng(screen.page(page), path); !problem.empty()) return problem;
   }
   return {};
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     if (auto problem = writePages(display.screen(), *options.pagesDir); !problem.empty())
       return fail(problem);
   if (traceFile && !traceFile->commit()) return fail(traceFile->error());
-  if (traceStream == stdout && std::fflush(stdout) != 0) return fail("standard output: write failed");
+  if (traceStream == stdout && std::fflush(stdout) != 0)
+    return fail("standard output: write failed");
   return 0;
 }

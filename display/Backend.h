@@ -13,15 +13,16 @@ namespace ornament {
 // a backend only shows what the Screen holds, hands over host keys, and keeps
 // time. It never writes pixels and never sees the program's drawing state.
 //
-// | operation      | called                                   | may assume / must do                    |
+// | operation      | called                                   | may assume / must do |
 // |----------------|------------------------------------------|-----------------------------------------|
-// | show           | whenever time is about to pass, and when | may skip: show only when a refresh is   |
-// |                | the program ends                         | due and screen.revision() has changed   |
-// | collectKeys    | just before every key poll               | push host keys, translated, oldest first|
-// | now            | when pacing                              | monotonic, in ticks; never the wall time|
-// | waitUntil      | when the program has run ahead of time   | return at the deadline, or early once a |
-// |                |                                          | quit is requested; keep the UI alive    |
-// | quitRequested  | after every wait and before every poll   | the exit status the user asked for      |
+// | show           | whenever time is about to pass, and when | may skip: show only when a refresh
+// is   | |                | the program ends                         | due and screen.revision()
+// has changed   | | collectKeys    | just before every key poll               | push host keys,
+// translated, oldest first| | now            | when pacing                              |
+// monotonic, in ticks; never the wall time| | waitUntil      | when the program has run ahead of
+// time   | return at the deadline, or early once a | |                | | quit is requested; keep
+// the UI alive    | | quitRequested  | after every wait and before every poll   | the exit status
+// the user asked for      |
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -10,7 +10,9 @@ namespace {
 // A PC text screen has 25 rows; older lines scroll away.
 constexpr std::size_t kTextRows = 25;
 
-void blank(Page& page) { page.fill(0); }
+void blank(Page& page) {
+  page.fill(0);
+}
 }  // namespace
 
 Display::Display(Backend& backend) : backend_(backend), schedule_(backend.now()) {}
@@ -73,8 +75,8 @@ void Display::plotPoint(float x, float y, int colour) {
     row = (static_cast<long double>(window_.yMax) - y) * window_.scaleY;
   }
   // Rounded (ties to even) before the range test, so that -0.4 still lands on 0.
-  column = std::nearbyint(column);
-  row = std::nearbyint(row);
+  column = std::rint(column);
+  row = std::rint(row);
   const bool onScreen = column >= 0 && column < kScreenWidthPx && row >= 0 && row < kScreenHeightPx;
   if (!onScreen) {
     observer_->onPlotPoint(activePage_, x, y, colour, -1, -1);

@@ -43,7 +43,7 @@ class HeadlessBackend : public Backend {
   std::int64_t pollCount() const { return polls_; }
 
  private:
-  std::vector<ScheduledKey> timedKeys_;  // by time, stable
+  std::vector<ScheduledKey> timedKeys_;   // by time, stable
   std::vector<ScheduledKey> polledKeys_;  // by poll number, stable
   std::size_t nextTimed_ = 0;
   std::size_t nextPolled_ = 0;

@@ -10,7 +10,9 @@ namespace ornament {
 // that have no character (arrows, function keys, ...).
 using KeyCode = std::string;
 
-inline KeyCode characterKey(char c) { return KeyCode(1, c); }
+inline KeyCode characterKey(char c) {
+  return KeyCode(1, c);
+}
 inline KeyCode extendedKey(std::uint8_t scanCode) {
   return KeyCode{'\0', static_cast<char>(scanCode)};
 }
@@ -31,7 +33,9 @@ inline const KeyCode kPageDown = extendedKey(0x51);
 inline const KeyCode kInsert = extendedKey(0x52);
 inline const KeyCode kDelete = extendedKey(0x53);
 // F1..F10 have the consecutive scan codes 0x3B..0x44.
-inline KeyCode functionKey(int n) { return extendedKey(static_cast<std::uint8_t>(0x3A + n)); }
+inline KeyCode functionKey(int n) {
+  return extendedKey(static_cast<std::uint8_t>(0x3A + n));
+}
 }  // namespace keys
 
 }  // namespace ornament

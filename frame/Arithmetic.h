@@ -10,7 +10,9 @@ namespace ornament {
 // float. Writing the first operand of every expression as ext(...) keeps the
 // whole expression in long double, left to right as written.
 using Extended = long double;
-inline constexpr Extended ext(float value) { return value; }
+inline constexpr Extended ext(float value) {
+  return value;
+}
 
 // The program's pi is the single 0x40490F4F, 3.14155936..., not 3.14159265...
 inline constexpr float kProgramPi = std::bit_cast<float>(std::uint32_t{0x40490F4F});

@@ -73,16 +73,16 @@ void RosetteDrawer::plotAtAngle(long double angle, float radius) {
 bool RosetteDrawer::shrinkSpokes() {
   f_.spokeRadiusPhase =
       float((ext(f_.spokeRadius) + 0.0001f) / (2 * ext(state_.rosetteRadius)) * state_.pi);
-  f_.spokeRadius = float(ext(f_.spokeRadius) - fabsl(cosl(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale -
-                         ext(f_.spokeStepScale) / 50);
+  f_.spokeRadius =
+      float(ext(f_.spokeRadius) - fabsl(cosl(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale -
+            ext(f_.spokeStepScale) / 50);
   return 0.01f * ext(state_.rosetteRadius) < f_.spokeRadius;
 }
 
 // The spokes drawn outwards lie halfway between those drawn inwards.
 void RosetteDrawer::turnSpokes() {
   f_.spokeDirection = -1;
-  f_.spokeBaseAngle =
-      float(ext(f_.spokeSector) / (ext(f_.spokeFanSteps) * 4) + f_.spokeBaseAngle);
+  f_.spokeBaseAngle = float(ext(f_.spokeSector) / (ext(f_.spokeFanSteps) * 4) + f_.spokeBaseAngle);
 }
 
 void RosetteDrawer::growSpokes() {

@@ -19,7 +19,9 @@ void TraceWriter::onSetScreenPages(int active, int visible) {
   std::fprintf(out_, "pages %d %d\n", active, visible);
 }
 
-void TraceWriter::onSetForeground(int colour) { std::fprintf(out_, "colour %d\n", colour); }
+void TraceWriter::onSetForeground(int colour) {
+  std::fprintf(out_, "colour %d\n", colour);
+}
 
 void TraceWriter::onSetWindow(float x1, float y1, float x2, float y2) {
   std::fprintf(out_, "window %.9g %.9g %.9g %.9g\n", double(x1), double(y1), double(x2),
@@ -53,6 +55,8 @@ void TraceWriter::onPause(std::uint64_t steps) {
   std::fprintf(out_, "wait %" PRIu64 "\n", steps);
 }
 
-void TraceWriter::onEndProgram() { std::fputs("end\n", out_); }
+void TraceWriter::onEndProgram() {
+  std::fputs("end\n", out_);
+}
 
 }  // namespace ornament

@@ -32,16 +32,13 @@ TEST_P(WindowMapping, MapsLogicalPointsToPixelsWithClipping) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowMapping,
-                         ::testing::Values(WindowCase{0, 1, 0, 199}, WindowCase{600, 400, 319, 0},
-                                           WindowCase{-0.9f, 1, 0, 199},
-                                           WindowCase{-10, 200, -1, -1},
-                                           WindowCase{601, 200, -1, -1},
-                                           WindowCase{300, 401, 159, 0},
-                                           WindowCase{300, 402, -1, -1},
-                                           WindowCase{300, 0, 159, 199},
-                                           WindowCase{300, -1, -1, -1},
-                                           WindowCase{75.000015f, 76, 40, 162}));
+INSTANTIATE_TEST_SUITE_P(
+    Window, WindowMapping,
+    ::testing::Values(WindowCase{0, 1, 0, 199}, WindowCase{600, 400, 319, 0},
+                      WindowCase{-0.9f, 1, 0, 199}, WindowCase{-10, 200, -1, -1},
+                      WindowCase{601, 200, -1, -1}, WindowCase{300, 401, 159, 0},
+                      WindowCase{300, 402, -1, -1}, WindowCase{300, 0, 159, 199},
+                      WindowCase{300, -1, -1, -1}, WindowCase{75.000015f, 76, 40, 162}));
 
 }  // namespace
 }  // namespace ornament
@@ -65,7 +62,8 @@ TEST(Display, FirstSetScreenPagesBlanksEveryPageAndForgetsTheWindow) {
   EXPECT_EQ(m.display.screen().textLines(), (std::vector<std::string>{"1"}));
   m.display.setScreenPages(1, 0);
   EXPECT_EQ(m.display.screen().mode(), ScreenMode::Graphics);
-  for (int page = 0; page < kPageCount; ++page) EXPECT_EQ(litPixels(m.display.screen().page(page)), 0);
+  for (int page = 0; page < kPageCount; ++page)
+    EXPECT_EQ(litPixels(m.display.screen().page(page)), 0);
   // No window: coordinates are pixels until the next setWindow.
   m.display.plotPoint(10, 20, 9);
   EXPECT_EQ(m.display.screen().page(1)[20 * kScreenWidthPx + 10], 9);
@@ -153,8 +151,8 @@ TEST(KeyBuffer, HoldsFifteenKeysAndDropsTheRest) {
 }
 
 TEST(Display, ToIntegerRoundsToNearestWithTiesToEven) {
-  const std::pair<long double, long> cases[] = {{0.5L, 0},  {1.5L, 2}, {2.5L, 2},   {-0.5L, 0},
-                                                {-1.5L, -2}, {2.4L, 2}, {2.6L, 3},  {6.0L, 6}};
+  const std::pair<long double, long> cases[] = {{0.5L, 0},   {1.5L, 2}, {2.5L, 2}, {-0.5L, 0},
+                                                {-1.5L, -2}, {2.4L, 2}, {2.6L, 3}, {6.0L, 6}};
   for (auto [value, expected] : cases) EXPECT_EQ(Display::toInteger(value), expected) << value;
 }
 

@@ -52,7 +52,8 @@ std::vector<std::vector<int>> pagesHoldingBatches(int calls) {
   std::vector<std::vector<int>> holders(calls + 2);
   for (int page = 0; page < kPageCount; ++page)
     for (int batch = 1; batch <= calls + 1; ++batch)
-      if (m.display.screen().page(page)[100 * kScreenWidthPx + batch]) holders[batch].push_back(page);
+      if (m.display.screen().page(page)[100 * kScreenWidthPx + batch])
+        holders[batch].push_back(page);
   return holders;
 }
 
@@ -186,9 +187,9 @@ TEST(Playback, KeysAreTakenAlternatelyByTheTwoPolls) {
   startUp(m.display, state);
   m.recorder.events.clear();
   EXPECT_THROW(playLoop(m.display, state), ProgramEnded);
-  const std::vector<std::string> expected{"copy 1 0", "poll \r",     "wait 23", "poll \x1b",
-                                          "copy 2 0", "poll \0M"s,   "wait 12", "poll \r",
-                                          "end"};
+  const std::vector<std::string> expected{"copy 1 0",  "poll \r",  "wait 23",
+                                          "poll \x1b", "copy 2 0", "poll \0M"s,
+                                          "wait 12",   "poll \r",  "end"};
   EXPECT_EQ(m.recorder.events, expected);
   EXPECT_EQ(state.drawPage, 3);
 }
@@ -205,9 +206,9 @@ TEST(Program, EnterDuringTheDrawingStartsPlaybackAtPage1) {
   Machine m(keysAtPoll(1, {keys::kEnter}), RunMoment::poll(4));
   EXPECT_THROW(runProgram(m.display, [](Display& d, DrawingState& s) { tinyScene(d, s); }),
                PowerOff);
-  const std::vector<std::string> expected{"pages 1 0", "pages 0 0", "copy 0 0", "poll \r",
-                                          "copy 1 0",  "poll",      "wait 23",  "poll",
-                                          "copy 2 0"};
+  const std::vector<std::string> expected{"pages 1 0", "pages 0 0", "copy 0 0",
+                                          "poll \r",   "copy 1 0",  "poll",
+                                          "wait 23",   "poll",      "copy 2 0"};
   EXPECT_EQ(m.recorder.events, expected);
   // The second batch of the scene was never drawn.
   EXPECT_EQ(m.recorder.plots.size(), 1u);

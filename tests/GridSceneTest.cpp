@@ -82,13 +82,21 @@ TEST(GridScene, MotifCallsInOrderAndGridPositions) {
   };
   const float S = 150;
   auto motif = [&](float X, float Y) {
-    return std::vector<Expected>{
-        {9, X, Y + 1},          {9, X, Y - 1},          {12, X + S + 75, Y},    {12, X + 75, Y},
-        {9, X + S - 1, Y},      {9, X - S + 1, Y},      {9, X + S, Y + S + 1},  {9, X + S, Y + S - 1},
-        {12, X + 2 * S + 75, Y + S}, {12, X + S + 75, Y + S}, {9, X + 2 * S - 1, Y + S},
-        {9, X + 1, Y + S},      {12, X + S + 75, Y + S}};
+    return std::vector<Expected>{{9, X, Y + 1},
+                                 {9, X, Y - 1},
+                                 {12, X + S + 75, Y},
+                                 {12, X + 75, Y},
+                                 {9, X + S - 1, Y},
+                                 {9, X - S + 1, Y},
+                                 {9, X + S, Y + S + 1},
+                                 {9, X + S, Y + S - 1},
+                                 {12, X + 2 * S + 75, Y + S},
+                                 {12, X + S + 75, Y + S},
+                                 {9, X + 2 * S - 1, Y + S},
+                                 {9, X + 1, Y + S},
+                                 {12, X + S + 75, Y + S}};
   };
-  const float positions[9][2] = {{75, 75},  {375, 75},  {675, 75},  {75, 375}, {375, 375},
+  const float positions[9][2] = {{75, 75},   {375, 75}, {675, 75},  {75, 375}, {375, 375},
                                  {675, 375}, {75, 675}, {375, 675}, {675, 675}};
   for (int tile = 0; tile < 9; ++tile) {
     const auto expected = motif(positions[tile][0], positions[tile][1]);
@@ -165,8 +173,8 @@ TEST(GridScene, PagesMatchTheStoredPictures) {
     const auto expected = testing::readPalettePng(golden / name);
     ASSERT_TRUE(expected) << golden / name;
     const Page& pixels = screen.page(page);
-    const bool same = std::equal(pixels.begin(), pixels.end(), expected->pixels.begin(),
-                                 expected->pixels.end());
+    const bool same =
+        std::equal(pixels.begin(), pixels.end(), expected->pixels.begin(), expected->pixels.end());
     if (!same) {
       std::filesystem::create_directories(actual);
       writePagePng(pixels, actual / name);

@@ -29,7 +29,8 @@ std::optional<PaletteImage> readPalettePng(const std::string& path) {
   png_colorp colours = nullptr;
   int count = 0;
   png_get_PLTE(png, info, &colours, &count);
-  for (int i = 0; i < count; ++i) image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+  for (int i = 0; i < count; ++i)
+    image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
   image.pixels.resize(std::size_t(image.width) * image.height);
   for (int row = 0; row < image.height; ++row)
     png_read_row(png, image.pixels.data() + std::size_t(row) * image.width, nullptr);

@@ -36,14 +36,20 @@ INSTANTIATE_TEST_SUITE_P(
                       MomentCase{"#-3", std::nullopt, 0}, MomentCase{"#2x", std::nullopt, 0},
                       MomentCase{"2.5", std::nullopt, 0}, MomentCase{"-1s", std::nullopt, 0},
                       MomentCase{"1.s", std::nullopt, 0}, MomentCase{"s", std::nullopt, 0},
-                      MomentCase{"1e3s", std::nullopt, 0}, MomentCase{"9999999999s", std::nullopt, 0},
-                      MomentCase{"", std::nullopt, 0}));
+                      MomentCase{"1e3s", std::nullopt, 0},
+                      MomentCase{"9999999999s", std::nullopt, 0}, MomentCase{"", std::nullopt, 0}));
 
 TEST(RecordOptions, KeyNames) {
-  const std::pair<std::string, KeyCode> cases[] = {
-      {"enter", "\r"},   {"esc", "\x1b"},     {"left", keys::kLeft}, {"right", keys::kRight},
-      {"up", keys::kUp}, {"down", keys::kDown}, {"k", "k"},          {":", ":"},
-      {" ", " "},        {"~", "~"}};
+  const std::pair<std::string, KeyCode> cases[] = {{"enter", "\r"},
+                                                   {"esc", "\x1b"},
+                                                   {"left", keys::kLeft},
+                                                   {"right", keys::kRight},
+                                                   {"up", keys::kUp},
+                                                   {"down", keys::kDown},
+                                                   {"k", "k"},
+                                                   {":", ":"},
+                                                   {" ", " "},
+                                                   {"~", "~"}};
   for (const auto& [name, code] : cases) EXPECT_EQ(parseKeyName(name), code) << name;
   for (std::string bad : {"", "ENTER", "kk", "\t", "\x7f", "f1"})
     EXPECT_FALSE(parseKeyName(bad)) << bad;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "display/Palette.h"
@@ -103,7 +103,8 @@ TEST_F(Recorder, EnterAtTheFirstPollStartsPlaybackAndEscEndsIt) {
                                          "poll 27",   "end"};
   ASSERT_GE(got.size(), tail.size());
   EXPECT_EQ(std::vector<std::string>(got.end() - tail.size(), got.end()), tail);
-  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](auto& l) { return l.starts_with("plot"); }), 6);
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](auto& l) { return l.starts_with("plot"); }),
+            6);
 }
 
 TEST_F(Recorder, TimedKeysArriveOnTheVirtualClock) {
@@ -122,14 +123,15 @@ TEST_F(Recorder, WritesTheEightPagesAsPalettePngs) {
   ASSERT_EQ(r.status, 0) << r.err;
   int drawnPages = 0;
   for (int page = 0; page < 8; ++page) {
-    const auto image = testing::readPalettePng(dir_ / "pages" / ("page" + std::to_string(page) + ".png"));
+    const auto image =
+        testing::readPalettePng(dir_ / "pages" / ("page" + std::to_string(page) + ".png"));
     ASSERT_TRUE(image) << page;
     EXPECT_EQ(image->width, 320);
     EXPECT_EQ(image->height, 200);
     ASSERT_EQ(image->palette.size(), 16u);
     for (int c = 0; c < 16; ++c)
-      EXPECT_EQ(image->palette[c], (std::array<std::uint8_t, 3>{kPalette[c].r, kPalette[c].g,
-                                                                kPalette[c].b}));
+      EXPECT_EQ(image->palette[c],
+                (std::array<std::uint8_t, 3>{kPalette[c].r, kPalette[c].g, kPalette[c].b}));
     std::set<int> colours(image->pixels.begin(), image->pixels.end());
     if (page >= 1 && page <= 6) {
       EXPECT_EQ(colours, (std::set<int>{0, 9, 12})) << page;

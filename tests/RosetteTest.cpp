@@ -78,9 +78,10 @@ TEST(Rosette, FirstSpokePassDotsInOrder) {
   RosetteRun run(225, 75);
   run.drawer.drawRosette();
   const float expected[12][2] = {
-      {299.0668f, 86.7309f}, {299.0668f, 86.7309f}, {269.0786f, 135.6677f}, {285.6685f, 30.9224f},
-      {213.2703f, 149.0670f}, {236.7321f, 0.9334f},  {150.9328f, 63.2716f},  {150.9328f, 63.2716f},
-      {180.9194f, 14.3337f},  {164.3330f, 119.0796f}, {236.7272f, 0.9326f},  {213.2703f, 149.0670f}};
+      {299.0668f, 86.7309f},  {299.0668f, 86.7309f},  {269.0786f, 135.6677f},
+      {285.6685f, 30.9224f},  {213.2703f, 149.0670f}, {236.7321f, 0.9334f},
+      {150.9328f, 63.2716f},  {150.9328f, 63.2716f},  {180.9194f, 14.3337f},
+      {164.3330f, 119.0796f}, {236.7272f, 0.9326f},   {213.2703f, 149.0670f}};
   for (int i = 0; i < 12; ++i) {
     const Plot& p = run.machine.recorder.plots[kRingPlots + i];
     EXPECT_NEAR(p.x, expected[i][0], 0.00006) << "dot " << i;
@@ -92,9 +93,9 @@ TEST(Rosette, SpokesShrinkToTheCentreTurnAndGrowBackToTheRing) {
   RosetteRun run(225, 75);
   run.drawer.drawRosette();
   EXPECT_NEAR(run.spokePassRadius(0), 74.99, 0.00005);
-  EXPECT_NEAR(run.spokePassRadius(111), 1.3176, 0.00005);  // the pass of the turn
-  EXPECT_NEAR(run.spokePassRadius(112), 1.3182, 0.00005);  // first growing pass
-  EXPECT_NEAR(run.spokePassRadius(219), 74.987, 0.0005);   // the last pass
+  EXPECT_NEAR(run.spokePassRadius(111), 1.3176, 0.00005);        // the pass of the turn
+  EXPECT_NEAR(run.spokePassRadius(112), 1.3182, 0.00005);        // first growing pass
+  EXPECT_NEAR(run.spokePassRadius(219), 74.987, 0.0005);         // the last pass
   EXPECT_NEAR(run.drawer.fields().spokeRadius, 75.027, 0.0005);  // reached, not plotted
   EXPECT_EQ(run.drawer.fields().spokeBaseAngle, 0.54977286f);
   // Radii shrink, then grow; none is plotted at or below 0.75 or at or above 75.

@@ -45,10 +45,10 @@ TEST_P(StrokeAngle, TurnsTheSegmentIntoADirectionBetweenZeroAndTwoPi) {
 
 INSTANTIATE_TEST_SUITE_P(
     Directions, StrokeAngle,
-    ::testing::Values(AngleCase{0, 150, 0x3FC90F4F},                         // pi/2
-                      AngleCase{0, -150, 0x4096CB7B},                        // pi/2 + pi
-                      AngleCase{-150, 0, 0x40490F4F},                        // pi
-                      AngleCase{150, 0, 0},                                  // 0
+    ::testing::Values(AngleCase{0, 150, 0x3FC90F4F},   // pi/2
+                      AngleCase{0, -150, 0x4096CB7B},  // pi/2 + pi
+                      AngleCase{-150, 0, 0x40490F4F},  // pi
+                      AngleCase{150, 0, 0},            // 0
                       AngleCase{1, -1, std::bit_cast<std::uint32_t>(5.4977207f)},
                       AngleCase{-1, 1, std::bit_cast<std::uint32_t>(2.3561611f)},
                       AngleCase{-1, -1, std::bit_cast<std::uint32_t>(3.9269576f)}));

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "display/Display.h"
-#include "display/HeadlessBackend.h"
 #include "display/DisplayObserver.h"
+#include "display/HeadlessBackend.h"
 
 namespace ornament::testing {
 
