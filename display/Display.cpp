@@ -136,9 +136,4 @@ void Display::passTime(Ticks duration) {
   endIfQuitRequested();
 }
 
-void Display::pause(std::uint64_t steps, Ticks stepDuration) {
-  passTime(static_cast<Ticks>(steps) * stepDuration);
-  observer_->onPause(steps);
-}
-
 }  // namespace ornament

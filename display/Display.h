@@ -50,8 +50,9 @@ class Display {
   // screen and the program waits until its schedule says so. Time lost to a
   // slow or suspended machine is dropped, not made up by racing.
   void passTime(Ticks duration);
-  // One countdown pause of `steps` steps of `stepDuration` ticks each.
-  void pause(std::uint64_t steps, Ticks stepDuration);
+  // Notes one countdown pause of the program, for whoever records the run;
+  // its real time is the program's to pass.
+  void notePause(std::uint64_t steps) { observer_->onPause(steps); }
 
   int activePage() const { return activePage_; }
   int visiblePage() const { return screen_.visiblePage_; }

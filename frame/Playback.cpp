@@ -19,7 +19,7 @@ std::uint64_t countdownSteps(float frameDelay) {
   return steps;
 }
 
-void pollSpeedKeys(Display& display, DrawingState& state) {
+std::uint64_t pollSpeedKeys(Display& display, DrawingState& state) {
   const KeyCode speedKey = display.pollKey();
   // Arrow keys are NUL plus a scan code: only the second character counts,
   // so a typed letter K or M changes nothing.
@@ -28,16 +28,24 @@ void pollSpeedKeys(Display& display, DrawingState& state) {
   if (secondCharacter == "M") state.frameDelay = float(ext(state.frameDelay) / 2);
   if (speedKey == keys::kEscape) display.endProgram();
   if (state.frameDelay < 1) state.frameDelay = 1;
-  display.pause(countdownSteps(state.frameDelay), kCountdownStepTicks);
+  const std::uint64_t steps = countdownSteps(state.frameDelay);
+  display.notePause(steps);
+  return steps;
 }
 
 void playLoop(Display& display, DrawingState& state) {
   state.drawPage = 1;
   for (;;) {
     display.copyPage(int(Display::toInteger(state.drawPage)), 0);
-    pollSpeedKeys(display, state);
+    const std::uint64_t pauseSteps = pollSpeedKeys(display, state);
     advanceDrawPage(state);
     if (display.pollKey() == keys::kEnter) display.endProgram();
+    // The page stays on the screen for its pause. Its real time passes here,
+    // after both polls, so that a key typed while a page is shown reaches the
+    // speed poll of the next cycle: a single press of an arrow or Esc acts.
+    // Passed inside the pause, every such key would land in the Enter poll
+    // and be ignored.
+    display.passTime(static_cast<Ticks>(pauseSteps) * kCountdownStepTicks);
   }
 }
 

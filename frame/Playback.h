@@ -19,8 +19,9 @@ inline constexpr std::uint64_t kMaxPauseSteps = std::uint64_t{1} << 24;
 [[noreturn]] void playLoop(Display& display, DrawingState& state);
 
 // Reads one key: the left arrow doubles frameDelay, the right arrow halves it
-// (never below 1), Esc ends the program; then runs the pause.
-void pollSpeedKeys(Display& display, DrawingState& state);
+// (never below 1), Esc ends the program; then counts the pause down. Returns
+// the pause's steps, whose real time playLoop lets pass.
+std::uint64_t pollSpeedKeys(Display& display, DrawingState& state);
 
 // The countdown of one pause, from frameDelay: the number of steps it runs.
 std::uint64_t countdownSteps(float frameDelay);

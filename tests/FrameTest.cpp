@@ -194,6 +194,24 @@ TEST(Playback, KeysAreTakenAlternatelyByTheTwoPolls) {
   EXPECT_EQ(state.drawPage, 3);
 }
 
+// A person presses a key while a page is shown: it waits in the buffer
+// until the speed poll of the next cycle, so one press of an arrow or Esc acts.
+TEST(Playback, AKeyTypedWhileAPageIsShownReachesTheSpeedPoll) {
+  // Pauses of 23 and then 12 steps: 0 to 322, 322 to 490, 490 to 658.
+  const Ticks duringFirstPause = 100;
+  Machine m({{RunMoment::time(duringFirstPause), keys::kRight},
+             {RunMoment::time(322 + 168 + 50), keys::kEscape}});
+  DrawingState state;
+  startUp(m.display, state);
+  m.recorder.events.clear();
+  EXPECT_THROW(playLoop(m.display, state), ProgramEnded);
+  const std::vector<std::string> expected{
+      "copy 1 0", "poll", "wait 23", "poll", "copy 2 0", "poll \0M"s, "wait 12", "poll",
+      "copy 3 0", "poll", "wait 12", "poll", "copy 4 0", "poll \x1b", "end"};
+  EXPECT_EQ(m.recorder.events, expected);
+  EXPECT_EQ(state.frameDelay, 11.5f);
+}
+
 int tinyScene(Display& display, DrawingState& state) {
   display.plotPoint(300, 200, 9);
   presentFrame(display, state);
