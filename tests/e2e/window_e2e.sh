@@ -160,15 +160,19 @@ expect_end close-drawing 3
 
 # Playback with a pause of 23 x 64 steps (2.1 s), well into such a pause.
 slow_playback() {
+  sleep 2  # enough of the ornament on every page to see
   keys Return
   sleep 0.3
   keys Left Left Left Left Left Left Left Left Left Left Left Left
   sleep 5
 }
 
-step "a close request in a long pause"
+step "a long pause: the window still redraws when resized, and closes at once"
 start close-pause
 slow_playback
+resize 1200 600
+shot pause-wide
+"$picture_check" "$work/pause-wide.ppm" 200 0 800 600 "${pages[@]}" || fail "the picture in a long pause"
 "$send_close" "$window"
 expect_end close-pause 1
 
