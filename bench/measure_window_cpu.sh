@@ -8,6 +8,9 @@
 #   bench/measure_window_cpu.sh [SECONDS]     (default 10; build/ must be built)
 #
 # SDL_RENDER_DRIVER (e.g. software, opengl) is passed on to both programs.
+# Without it each takes its own: plain-presenter SDL's first choice (OpenGL,
+# on Xvfb a software rasteriser), ornament SDL's software renderer instead of
+# a software OpenGL.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -61,7 +64,7 @@ timeout 10 xdotool search --sync --onlyvisible --name '^plain-presenter$' >/dev/
 sleep 2
 reference=$(measure "${pids[-1]}")
 
-echo "window $geometry, renderer ${SDL_RENDER_DRIVER:-as SDL chooses}, $seconds s of playback"
+echo "window $geometry, renderer ${SDL_RENDER_DRIVER:-as each program chooses}, $seconds s of playback"
 echo "ornament:        $ours % CPU"
 echo "plain-presenter: $reference % CPU"
 awk -v a="$ours" -v b="$reference" 'BEGIN { printf "ratio:           %.2f (must be <= 2)\n", a / b }'

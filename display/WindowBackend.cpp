@@ -2,11 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <string_view>
@@ -14,6 +12,7 @@
 
 #include "display/PagePixels.h"
 #include "display/PresentPacer.h"
+#include "display/QuitSignals.h"
 #include "display/SdlKeys.h"
 #include "display/WindowLayout.h"
 
@@ -23,40 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The longest single sleep: a signal normally cuts a sleep short, this only
-// bounds how late one would be heard if it did not.
+// The longest single sleep: a quit signal wakes a sleep at once (see
+// QuitSignals); this only bounds how late one would be heard if it did not.
 constexpr int kLongestSleepMs = 250;
-
-// Set by SIGINT and SIGTERM. A handler may do no more than set a flag; the
-// backend reports it after every wait and before every poll.
-volatile std::sig_atomic_t quitSignalled = 0;
-void onQuitSignal(int) {
-  quitSignalled = 1;
-}
-
-// Installs the quit handlers for the backend's lifetime. Without SA_RESTART
-// a signal interrupts the blocking wait for events, so it is heard at once.
-class QuitSignals {
- public:
-  QuitSignals() {
-    quitSignalled = 0;
-    struct sigaction action {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInt_);
-    sigaction(SIGTERM, &action, &previousTerm_);
-  }
-  ~QuitSignals() {
-    sigaction(SIGINT, &previousInt_, nullptr);
-    sigaction(SIGTERM, &previousTerm_, nullptr);
-  }
-  QuitSignals(const QuitSignals&) = delete;
-  QuitSignals& operator=(const QuitSignals&) = delete;
-
- private:
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
-};
 
 bool isSet(const char* name) {
   const char* value = std::getenv(name);
@@ -124,8 +92,10 @@ class WindowBackend final : public Backend {
   SDL_Texture* scaledPage(const PictureLayout& layout);
   void toggleFullScreen();
 
-  QuitSignals signals_;
   bool sdlStarted_ = false;
+  // Installed once SDL runs, removed before it stops: it wakes the event
+  // wait with an SDL event.
+  std::optional<QuitSignals> signals_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   int maxTextureWidthPx_ = 0, maxTextureHeightPx_ = 0;
@@ -152,6 +122,7 @@ class WindowBackend final : public Backend {
 };
 
 WindowBackend::~WindowBackend() {
+  signals_.reset();
   if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
   if (pageTexture_) SDL_DestroyTexture(pageTexture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -188,6 +159,11 @@ bool WindowBackend::open(std::string& whyNot) {
     return false;
   }
   sdlStarted_ = true;
+  signals_.emplace([] {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
 
   SDL_Rect desktop{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &desktop);
@@ -299,7 +275,7 @@ void WindowBackend::waitUntil(Ticks deadline) {
 }
 
 std::optional<int> WindowBackend::quitRequested() {
-  if (quitSignalled) return 0;
+  if (QuitSignals::raised()) return 0;
   return quit_;
 }
 
