@@ -170,6 +170,7 @@ bool WindowBackend::open(std::string& whyNot) {
   const int scale = initialWindowScale(desktop.w, desktop.h);
   // Hidden until the program switches to graphics: the text screen it starts
   // on lasts only an instant.
+  // 320 x 240: the page's width by the height that gives it 4:3.
   window_ = SDL_CreateWindow("ornament", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidthPx * scale, kScreenWidthPx * 3 / 4 * scale,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -356,7 +357,8 @@ void WindowBackend::type(KeyCode code) {
 void WindowBackend::presentIfDue() {
   const auto t = sinceEpoch(Clock::now());
   if (!windowShown_ || !pacer_.due(t)) return;
-  present();
+  // A minimised window shows nothing; it is redrawn when restored.
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) present();
   pacer_.presented(t);
 }
 
