@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# End-to-end test of ornament's window on a real X server: starts its own
+# Xvfb, runs the real program, types real keys with xdotool and looks at
+# screenshots.
+#
+#   window_e2e.sh ORNAMENT ORNAMENT-RECORD SEND-CLOSE PICTURE-CHECK
+set -euo pipefail
+(($# == 4)) || { echo "usage: $0 ORNAMENT ORNAMENT-RECORD SEND-CLOSE PICTURE-CHECK" >&2; exit 2; }
+ornament=$1 recorder=$2 send_close=$3 picture_check=$4
+
+work=$(mktemp -d)
+xvfb=
+program=
+cleanup() {
+  # The program first, then its X server once it has let go of it.
+  if [[ -n "$program" ]]; then kill -KILL "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; fi
+  if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() { echo "-- $*"; }
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/err.*; do [[ -s "$f" ]] && { echo "$f:"; cat "$f"; } >&2; done
+  exit 1
+}
+
+# A process that has ended but was not yet waited for still answers kill -0.
+alive() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [[ "$state" != Z* ]]
+}
+
+# Waits up to $2 seconds for process $1 to end; its exit status goes to
+# $exit_status. (Not in a subshell: only this shell can wait for its child.)
+wait_exit() {
+  local pid=$1 limit=$2 i
+  exit_status=0
+  for ((i = 0; i < limit * 20; i++)); do
+    if ! alive "$pid"; then
+      wait "$pid" || exit_status=$?
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# --- an X server of our own, on a free display number ------------------------
+step "starting Xvfb"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+
+# --- the finished ornament's pages, to know where its dots lie ---------------
+step "recording the pages of a whole run"
+"$recorder" --pages "$work/pages"
+pages=()
+for p in 1 2 3 4 5 6; do
+  convert "$work/pages/page$p.png" -depth 8 "$work/pages/page$p.ppm"
+  pages+=("$work/pages/page$p.ppm")
+done
+
+start() {
+  "$ornament" >"$work/out.$1" 2>"$work/err.$1" &
+  program=$!
+  window=$(timeout 15 xdotool search --sync --onlyvisible --name '^ornament$' | head -n1) ||
+    fail "$1: no window appeared"
+  timeout 5 xdotool windowfocus --sync "$window" || fail "$1: cannot focus the window"
+  # In the corner, so that even a large window lies wholly on the screen.
+  xdotool windowmove --sync "$window" 0 0
+}
+
+# Expects the program to end with status 0 within $2 seconds.
+expect_end() {
+  wait_exit "$program" "$2" || fail "$1: still running after $2 s"
+  program=
+  ((exit_status == 0)) || fail "$1: exit status $exit_status"
+  [[ ! -s "$work/out.$1" ]] || fail "$1: wrote to standard output: $(cat "$work/out.$1")"
+}
+
+shot() { import -window "$window" -depth 8 "$work/$1.ppm"; }
+
+geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
+
+# Resizes the window and waits until it has that size.
+resize() {
+  xdotool windowsize "$window" "$1" "$2"
+  for _ in $(seq 50); do [[ "$(geometry)" == "$1x$2" ]] && break; sleep 0.1; done
+  [[ "$(geometry)" == "$1x$2" ]] || fail "the window did not take the size $1x$2"
+  sleep 0.3  # a refresh or two to redraw
+}
+
+# Takes $2 shots about 100 ms apart, named $1.0 ...
+shots() {
+  local i
+  for ((i = 0; i < $2; i++)); do
+    shot "$1.$i"
+    sleep 0.1
+  done
+}
+
+# How many of the shots $1.* differ from the one before.
+differing_pairs() {
+  local i differ=0
+  for ((i = 1; i < $2; i++)); do
+    cmp -s "$work/$1.$((i - 1)).ppm" "$work/$1.$i.ppm" || differ=$((differ + 1))
+  done
+  echo "$differ"
+}
+
+# How many different pictures the shots $1.* show.
+distinct() { md5sum "$work/$1".*.ppm | awk '{print $1}' | sort -u | wc -l; }
+
+# Several keys at once: in each cycle of playback the key read for the speed
+# and the key read for Enter alternate, so a burst of keys reaches both.
+keys() { xdotool key --delay 0 "$@"; }
+
+# --- the picture, the keys, the end by Esc ------------------------------------
+step "window: size, picture and colours while drawing"
+start main
+[[ "$(geometry)" == 960x720 ]] || fail "initial window $(geometry), not 960x720 (3 x 320x240 in 80 % of 1280x1024)"
+sleep 4
+shot drawing
+"$picture_check" "$work/drawing.ppm" 0 0 960 720 "${pages[@]}" || fail "the picture while drawing"
+
+step "Enter starts playback: the pages cycle"
+keys Return
+sleep 0.5
+shots playback 4
+# At 30 pages a second consecutive shots nearly always differ; all four show
+# the same picture only if each interval were a whole playback cycle.
+differ=$(differing_pairs playback 4)
+(($(distinct playback) >= 2)) || fail "four shots in playback show the same picture"
+echo "$differ of 3 shots in playback differ from the one before"
+"$picture_check" "$work/playback.0.ppm" 0 0 960 720 "${pages[@]}" || fail "the picture in playback"
+
+step "a wide window: bars left and right"
+resize 1200 600
+shot wide
+"$picture_check" "$work/wide.ppm" 200 0 800 600 "${pages[@]}" || fail "the picture in a wide window"
+
+step "a tall window: bars above and below"
+resize 600 900
+shot tall
+"$picture_check" "$work/tall.ppm" 0 225 600 450 "${pages[@]}" || fail "the picture in a tall window"
+
+step "left arrows slow playback down"
+resize 960 720
+# Twelve keys, six of them read for the speed: a pause of 23 x 64 steps,
+# 2.1 s (if they arrive in two bursts, one fewer may count: still 1.07 s).
+keys Left Left Left Left Left Left Left Left Left Left Left Left
+sleep 3.5  # the ever slower pauses that read them
+shots slow 5
+differ=$(differing_pairs slow 5)
+((differ <= 1)) || fail "$differ of 4 shots 100 ms apart differ after the left arrows"
+echo "$differ of 4 shots after the left arrows differ from the one before"
+
+step "Esc ends the program"
+# Typed during a pause, the first Esc is read by the poll for Enter that ends
+# the pause; the second by the poll for the speed, which ends the program.
+keys Escape Escape
+expect_end main 5
+
+# --- a close request and the signals end it at once, in any phase ------------
+step "a close request while drawing"
+start close-drawing
+sleep 1
+"$send_close" "$window"
+expect_end close-drawing 3
+
+# Playback with a pause of 23 x 64 steps (2.1 s), well into such a pause.
+slow_playback() {
+  sleep 2  # enough of the ornament on every page to see
+  keys Return
+  sleep 0.3
+  keys Left Left Left Left Left Left Left Left Left Left Left Left
+  sleep 5
+}
+
+step "a long pause: the window still redraws when resized, and closes at once"
+start close-pause
+slow_playback
+resize 1200 600
+shot pause-wide
+"$picture_check" "$work/pause-wide.ppm" 200 0 800 600 "${pages[@]}" || fail "the picture in a long pause"
+"$send_close" "$window"
+expect_end close-pause 1
+
+step "SIGTERM in a long pause"
+start sigterm-pause
+slow_playback
+kill -TERM "$program"
+expect_end sigterm-pause 1
+
+step "SIGINT while drawing"
+start sigint-drawing
+sleep 1
+kill -INT "$program"
+expect_end sigint-drawing 2
+
+echo "PASS"
