@@ -162,9 +162,9 @@ differ=$(differing_pairs slow 5)
 echo "$differ of 4 shots after the left arrows differ from the one before"
 
 step "Esc ends the program"
-# Typed during a pause, the first Esc is read by the poll for Enter that ends
-# the pause; the second by the poll for the speed, which ends the program.
-keys Escape Escape
+# Typed while a page is shown, one Esc is read by the next poll for the speed,
+# which ends the program.
+keys Escape
 expect_end main 5
 
 # --- a close request and the signals end it at once, in any phase ------------
