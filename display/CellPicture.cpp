@@ -35,6 +35,12 @@ std::uint8_t dotBit(CellPattern pattern, int across, int down) {
 
 }  // namespace
 
+CellPattern chooseCellPattern(std::string_view codeset, std::string_view term) {
+  if (codeset != "UTF-8") return CellPattern::Ascii;
+  return term == "linux" || term.starts_with("linux-") ? CellPattern::HalfBlock
+                                                       : CellPattern::Braille;
+}
+
 std::optional<CellRect> layoutPicture(int terminalColumns, int terminalRows) {
   if (terminalColumns < kMinTerminalColumns || terminalRows < kMinTerminalRows) return std::nullopt;
   int columns = nearest(terminalRows * 8, 3);

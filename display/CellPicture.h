@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "display/Screen.h"
@@ -15,6 +16,12 @@ enum class CellPattern {
   HalfBlock,  // 1 x 2 dots: the upper and lower half blocks of the PC's own font
   Ascii,      // 1 x 2 dots: ' . : for terminals that only have ASCII
 };
+
+// The pattern for a terminal, from its locale's character set (nl_langinfo's
+// CODESET) and its $TERM. Braille needs UTF-8 and a font with the braille
+// block, which the Linux console's fonts lack; they do have the PC's half
+// blocks.
+CellPattern chooseCellPattern(std::string_view codeset, std::string_view term);
 
 inline int dotsAcrossCell(CellPattern p) {
   return p == CellPattern::Braille ? 2 : 1;

@@ -182,6 +182,14 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Majority,
                              MajorityCase{"empty", {}, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CellPattern, BrailleWhereTheLocaleAndFontHaveIt) {
+  EXPECT_EQ(chooseCellPattern("UTF-8", "xterm-256color"), CellPattern::Braille);
+  EXPECT_EQ(chooseCellPattern("UTF-8", "tmux-256color"), CellPattern::Braille);
+  EXPECT_EQ(chooseCellPattern("UTF-8", "linux"), CellPattern::HalfBlock);
+  EXPECT_EQ(chooseCellPattern("ANSI_X3.4-1968", "xterm-256color"), CellPattern::Ascii);
+  EXPECT_EQ(chooseCellPattern("ISO-8859-1", "linux"), CellPattern::Ascii);
+}
+
 TEST(CellCharacter, ShowsTheLitDotsInEachPattern) {
   EXPECT_EQ(cellCharacter({0, 0}, CellPattern::Braille), U' ');
   EXPECT_EQ(cellCharacter({0x01, 9}, CellPattern::Braille), U'\u2801');
