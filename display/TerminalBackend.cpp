@@ -261,28 +261,29 @@ TerminalBackend::~TerminalBackend() {
   openTerminal = false;
 }
 
-// Colour pair c + 1 draws PC colour c on black, the PC screen's background.
+// Colour pair c + 1 draws PC colour c on the terminal's own background. The
+// PC's background was black, as most terminals' is; keeping the terminal's
+// saves sending a background colour with every change of colour, which would
+// make up a third of what the picture costs.
 void TerminalBackend::setUpColours() {
   if (depth_ == ColourDepth::None || !has_colors() || start_color() != OK) {
     depth_ = ColourDepth::None;
     return;
   }
+  use_default_colors();
   for (int c = 0; c < kColourCount; ++c) {
     switch (depth_) {
       case ColourDepth::Direct:
-        init_extended_pair(c + 1, packedRgb(kPalette[c]), packedRgb(kPalette[0]));
+        init_extended_pair(c + 1, packedRgb(kPalette[c]), -1);
         break;
       case ColourDepth::Ansi16:
-        init_extended_pair(c + 1, ansiColour(c), COLOR_BLACK);
+        init_extended_pair(c + 1, ansiColour(c), -1);
         break;
       default:  // the bright half by the bold attribute, see putCell
-        init_extended_pair(c + 1, ansiColour(c) & 7, COLOR_BLACK);
+        init_extended_pair(c + 1, ansiColour(c) & 7, -1);
         break;
     }
   }
-  cchar_t blank;
-  setcchar(&blank, L" ", A_NORMAL, 1, nullptr);
-  bkgrndset(&blank);
 }
 
 void TerminalBackend::layOut() {
@@ -495,30 +496,28 @@ void TerminalBackend::drawText(const Screen& screen) {
 void TerminalBackend::drawTooSmall() {
   if (shown_ == Shown::TooSmall && !redrawWhole_) return;
   erase();
-  const std::string message = "Please make the terminal at least " +
-                              std::to_string(kMinTerminalColumns) + " x " +
-                              std::to_string(kMinTerminalRows) + " to see the picture.";
+  const std::string message = "Enlarge the terminal to " + std::to_string(kMinTerminalColumns) +
+                              "x" + std::to_string(kMinTerminalRows);
   attr_set(A_NORMAL, static_cast<short>(depth_ == ColourDepth::None ? 0 : 16), nullptr);
-  mvaddnstr(rows_ / 2, 0, message.c_str(), columns_);
+  const int length = static_cast<int>(message.size());
+  mvaddnstr(rows_ / 2, std::max(0, (columns_ - length) / 2), message.c_str(), columns_);
   shown_ = Shown::TooSmall;
   shownCells_.clear();
 }
 
 void TerminalBackend::drawPicture(const Screen& screen) {
   const CellRect& p = *picture_;
-  const std::vector<Cell> cells = pictureCells(screen.visiblePixels(), p.columns, p.rows, pattern_);
-  const bool whole = shown_ != Shown::Picture || shownCells_.size() != cells.size();
-  if (whole) erase();
-  for (int row = 0; row < p.rows; ++row) {
-    for (int column = 0; column < p.columns; ++column) {
-      const std::size_t i = static_cast<std::size_t>(row) * p.columns + column;
-      // Only changed cells are touched; ncurses then sends only what differs
-      // from what the terminal shows.
-      if (whole ? cells[i].dots == 0 : cells[i] == shownCells_[i]) continue;
-      putCell(p.top + row, p.left + column, cells[i]);
-    }
+  std::vector<Cell> cells = pictureCells(screen.visiblePixels(), p.columns, p.rows, pattern_);
+  if (shown_ != Shown::Picture || shownCells_.size() != cells.size()) {
+    erase();
+    shownCells_.assign(cells.size(), Cell{});
   }
-  shownCells_ = cells;
+  // Only changed cells are touched; ncurses then sends only what differs
+  // from what the terminal shows.
+  for (std::size_t i : planCellUpdate(shownCells_, cells, p.columns))
+    putCell(p.top + static_cast<int>(i) / p.columns, p.left + static_cast<int>(i) % p.columns,
+            cells[i]);
+  shownCells_ = std::move(cells);
   shown_ = Shown::Picture;
 }
 

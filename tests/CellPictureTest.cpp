@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "display/CellPicture.h"
@@ -202,6 +204,101 @@ TEST(CellCharacter, ShowsTheLitDotsInEachPattern) {
   EXPECT_EQ(cellCharacter({0x03, 9}, CellPattern::Ascii), U':');
   EXPECT_EQ(cellCharacter({0, 0}, CellPattern::Ascii), U' ');
 }
+
+}  // namespace
+}  // namespace ornament
+
+namespace ornament {
+namespace {
+
+// Rows of cells written as letters: B and R a lit cell in light blue (9) or
+// light red (12), b and r a blank cell left in that colour, '.' a blank cell
+// in colour 0.
+std::vector<Cell> cellsOf(const std::string& text) {
+  std::vector<Cell> cells;
+  for (char c : text) {
+    switch (c) {
+      case 'B':
+        cells.push_back({1, 9});
+        break;
+      case 'R':
+        cells.push_back({1, 12});
+        break;
+      case 'b':
+        cells.push_back({0, 9});
+        break;
+      case 'r':
+        cells.push_back({0, 12});
+        break;
+      default:
+        cells.push_back({0, 0});
+        break;
+    }
+  }
+  return cells;
+}
+
+std::string textOf(const std::vector<Cell>& cells) {
+  std::string text;
+  for (const Cell& cell : cells) {
+    const char lit = cell.colour == 9 ? 'B' : cell.colour == 12 ? 'R' : '?';
+    text += cell.dots ? lit : cell.colour == 0 ? '.' : static_cast<char>(lit - 'A' + 'a');
+  }
+  return text;
+}
+
+struct UpdateCase {
+  const char* name;
+  int columns;
+  const char* shown;
+  const char* wanted;  // as pictureCells gives it: blanks in colour 0
+  const char* writes;  // ^ under each cell written
+  const char* result;  // what the terminal shows afterwards
+};
+void PrintTo(const UpdateCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Update : public ::testing::TestWithParam<UpdateCase> {};
+
+TEST_P(Update, WritesChangedCellsAndSpendsBlankCellsColourOnFewerChanges) {
+  const UpdateCase& c = GetParam();
+  const std::vector<Cell> shown = cellsOf(c.shown);
+  std::vector<Cell> wanted = cellsOf(c.wanted);
+  const auto writes = planCellUpdate(shown, wanted, c.columns);
+  std::string marks(shown.size(), ' ');
+  for (std::size_t i : writes) marks[i] = '^';
+  EXPECT_EQ(marks, c.writes);
+  EXPECT_EQ(textOf(wanted), c.result);
+  EXPECT_TRUE(std::is_sorted(writes.begin(), writes.end()));
+  // Whatever colours blank cells took, every lit cell is as the picture has it.
+  const std::vector<Cell> picture = cellsOf(c.wanted);
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    EXPECT_EQ(wanted[i].dots, picture[i].dots) << i;
+    if (picture[i].dots) {
+      EXPECT_EQ(wanted[i].colour, picture[i].colour) << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, Update,
+    ::testing::Values(
+        UpdateCase{"unchanged", 4, "B..B", "B..B", "    ", "B..B"},
+        UpdateCase{"blanks_keep_their_colour", 4, "b..R", "...R", "    ", "b..R"},
+        UpdateCase{"lit_to_blank_keeps_colour", 4, "B.R.", "..R.", "^   ", "b.R."},
+        UpdateCase{"blank_runs_in_next_lit_colour", 5, "R..B.", "R...B", "   ^^", "R..bB"},
+        UpdateCase{"blank_runs_in_previous_lit_colour", 5, "RR...", "B....", "^^   ", "Bb..."},
+        UpdateCase{"lone_blank_keeps_its_colour", 5, "BR...", "B....", " ^   ", "Br..."},
+        UpdateCase{"gap_filled", 8, "........", "B...B...", "^^^^^   ", "BbbbB..."},
+        UpdateCase{"widest_gap_filled", 10, "..........", "B........B", "^^^^^^^^^^", "BbbbbbbbbB"},
+        UpdateCase{"wider_gap_left", 11, "...........", "B.........B", "^         ^",
+                   "B.........B"},
+        UpdateCase{"gap_with_other_colour_left", 5, "..R..", "B.R.B", "^   ^", "B.R.B"},
+        UpdateCase{"gap_between_colours_left", 5, ".....", "B...R", "^   ^", "B...R"},
+        UpdateCase{"gap_partly_in_colour", 5, ".bb..", "B...B", "^  ^^", "BbbbB"},
+        UpdateCase{"gaps_stay_in_their_row", 3, "......", "..BB..", "  ^^  ", "..BB.."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ornament
