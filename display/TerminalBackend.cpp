@@ -253,7 +253,17 @@ TerminalBackend::TerminalBackend(::screen* terminal, CellPattern pattern, Colour
 }
 
 TerminalBackend::~TerminalBackend() {
-  endwin();
+  // A terminal that has stopped reading (a frozen link, Ctrl+S) would hold
+  // the program forever in the write of the restoring bytes; after a second
+  // it only gets its modes back.
+  struct pollfd output {
+    STDOUT_FILENO, POLLOUT, 0
+  };
+  if (poll(&output, 1, 1000) == 1 && output.revents == POLLOUT) {
+    endwin();
+  } else {
+    tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
+  }
   terminalOpen = 0;
   delscreen(terminal_);
   restoreHandlers();
