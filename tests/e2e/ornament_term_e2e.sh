@@ -2,9 +2,10 @@
 # End-to-end test of ornament-term in a real terminal: tmux, on a server of
 # its own. Checks the picture (braille cells in the right colours where the
 # ornament's dots lie, for the terminal's size), playback, resizing, the
-# too-small message, and that every way of ending (Esc, SIGTERM, Ctrl+C, and
-# Ctrl+Z with fg before it) leaves the terminal as it was, with the right
-# exit status. Also reports the bytes per second that playback writes.
+# too-small message, and that every way of ending (Esc, SIGTERM, Ctrl+C,
+# SIGHUP, a crash, and Ctrl+Z with fg before it) leaves the terminal as it
+# was, with the right exit status. Also reports the bytes per second that
+# playback writes.
 #
 # Usage: ornament_term_e2e.sh ORNAMENT_TERM ORNAMENT_RECORD
 set -euo pipefail
@@ -151,6 +152,7 @@ no_braille() { ! has_braille "$1"; }
 cat >"$work/run.sh" <<EOF
 #!/bin/sh
 cd "$work"
+ulimit -c 0
 while [ ! -e "\$1.go" ]; do sleep 0.05; done
 stty -g > "\$1.before"
 "$term_bin"
@@ -276,6 +278,23 @@ wait_for 10 alternate_off shell || fail "shell: Ctrl+C did not end the program"
 tm send-keys -t shell 'echo $? > shell.status.tmp; stty -g > shell.after; mv shell.status.tmp shell.status' Enter
 check_ending shell 130
 
+# ---- 4: a crash and a hang-up ----------------------------------------------
+# kill_program SESSION SIGNAL
+kill_program() {
+  local shell_pid program_pid
+  shell_pid=$(pane_format "$1" '#{pane_pid}')
+  program_pid=$(pgrep -P "$shell_pid" -x ornament-term) || fail "$1: no ornament-term process"
+  kill "-$2" "$program_pid"
+}
+start_run crash 100 40 ""
+start_run hangup 100 40 ""
+wait_for 30 has_braille crash || fail "crash: no picture"
+wait_for 30 has_braille hangup || fail "hangup: no picture"
+kill_program crash SEGV
+kill_program hangup HUP
+check_ending crash 139 # the shell's status for a death by SIGSEGV
+check_ending hangup 129
+
 # ---- 2, again: default playback of the whole ornament -----------------------
 # The drawing takes 40.3 s; then playback runs at its default 30 pages a
 # second.
@@ -288,11 +307,8 @@ wait
 cat "$work/full.measured"
 check_picture full 0 0 160 60 94 91 || fail "full: the finished picture lies off the ornament"
 
-for session in full direct; do
-  shell_pid=$(pane_format "$session" '#{pane_pid}')
-  program_pid=$(pgrep -P "$shell_pid" -x ornament-term) || fail "$session: no ornament-term process"
-  kill -TERM "$program_pid"
-done
+kill_program full TERM
+kill_program direct TERM
 check_ending full 143
 check_ending direct 143
 
