@@ -1,0 +1,315 @@
+#!/usr/bin/env bash
+# End-to-end test of ornament-term in a real terminal: tmux, on a server of
+# its own. Checks the picture (braille cells in the right colours where the
+# ornament's dots lie, for the terminal's size), playback, resizing, the
+# too-small message, and that every way of ending (Esc, SIGTERM, Ctrl+C,
+# SIGHUP, a crash, and Ctrl+Z with fg before it) leaves the terminal as it
+# was, with the right exit status. Also reports the bytes per second that
+# playback writes.
+#
+# Usage: ornament_term_e2e.sh ORNAMENT_TERM ORNAMENT_RECORD
+set -euo pipefail
+
+term_bin=$(realpath "$1")
+record_bin=$(realpath "$2")
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
+locale -a 2>/dev/null | grep -qix 'c.utf-\?8' || { echo "FAIL: no C.UTF-8 locale" >&2; exit 1; }
+
+export LC_ALL=C # the captures are parsed byte by byte
+unset TMUX
+work=$(mktemp -d)
+socket="ornament-e2e-$$-$RANDOM"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  sleep 0.3 # for the panes' pipes to close
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+pass() { echo "ok: $*"; }
+
+# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  while ((tries-- > 0)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+pane_format() { tm display-message -p -t "$1" "$2"; }
+# What a program can change and must give back: the alternate screen, the
+# cursor's visibility, the keypad modes.
+pane_modes() { pane_format "$1" '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}'; }
+alternate_on() { [[ $(pane_format "$1" '#{alternate_on}') == 1 ]]; }
+alternate_off() { [[ $(pane_format "$1" '#{alternate_on}') == 0 ]]; }
+capture() { tm capture-pane -t "$1" -e -p; }
+exists() { [[ -e $1 ]]; }
+shows_text() { tm capture-pane -t "$1" -p | grep -qF -- "$2"; }
+
+# The braille cells of a capture with colours, one "row column colour" per
+# line; colours as the terminal was told them: "94" for SGR 94, "rgb85,85,255"
+# for SGR 38;2;85;85;255, "default" for none.
+braille_cells() {
+  awk '
+    function sgr(p,   n, a, k) {
+      if (p == "") p = "0"
+      n = split(p, a, ";")
+      for (k = 1; k <= n; k++) {
+        if (a[k] == 0 || a[k] == 39) fg = "default"
+        else if ((a[k] >= 30 && a[k] <= 37) || (a[k] >= 90 && a[k] <= 97)) fg = a[k]
+        else if (a[k] == 38 && a[k + 1] == 5) { fg = "idx" a[k + 2]; k += 2 }
+        else if (a[k] == 38 && a[k + 1] == 2) { fg = "rgb" a[k + 2] "," a[k + 3] "," a[k + 4]; k += 4 }
+        else if (a[k] == 48 && a[k + 1] == 5) k += 2
+        else if (a[k] == 48 && a[k + 1] == 2) k += 4
+      }
+    }
+    BEGIN { fg = "default" }
+    {
+      line = $0; n = length(line); column = 0; i = 1
+      while (i <= n) {
+        c = substr(line, i, 1)
+        if (c == "\033") {
+          if (substr(line, i + 1, 1) == "[") {
+            j = i + 2
+            while (j <= n && substr(line, j, 1) ~ /[0-9;:]/) j++
+            if (substr(line, j, 1) == "m") sgr(substr(line, i + 2, j - i - 2))
+            i = j + 1
+          } else i += 2
+          continue
+        }
+        if (c >= "\300") {  # the first byte of a UTF-8 character
+          b = substr(line, i + 1, 1)
+          if (c == "\342" && b >= "\240" && b <= "\243") print NR - 1, column, fg
+          column++; i++
+          while (i <= n && (d = substr(line, i, 1)) >= "\200" && d < "\300") i++
+          continue
+        }
+        column++; i++
+      }
+    }'
+}
+
+# Where the ornament's dots may show, for a picture at LEFT TOP COLUMNS ROWS
+# (in cells): "row column colour" for every cell that holds a pixel of that
+# colour on some page of the whole drawing. The cells' dots cover the
+# pixels as the backend shares them out.
+allowed_cells() {
+  awk -v L="$1" -v T="$2" -v C="$3" -v R="$4" '
+    BEGIN {
+      for (d = 0; d < R * 4; d++) {
+        f = int(d * 200 / (R * 4)); l = int((d + 1) * 200 / (R * 4)); if (l == f) l = f + 1
+        for (p = f; p < l; p++) rows[p] = rows[p] " " (T + int(d / 4))
+      }
+      for (d = 0; d < C * 2; d++) {
+        f = int(d * 320 / (C * 2)); l = int((d + 1) * 320 / (C * 2)); if (l == f) l = f + 1
+        for (p = f; p < l; p++) cols[p] = cols[p] " " (L + int(d / 2))
+      }
+    }
+    {
+      nr = split(rows[$2], rr, " "); nc = split(cols[$1], cc, " ")
+      for (a = 1; a <= nr; a++) for (b = 1; b <= nc; b++) {
+        key = rr[a] " " cc[b] " " $3
+        if (!(key in seen)) { seen[key] = 1; print key }
+      }
+    }' "$work/pixels"
+}
+
+# check_picture SESSION LEFT TOP COLUMNS ROWS BLUE RED: the capture shows at
+# least 20 braille cells of each of the ornament's colours (light blue 9 as
+# BLUE, light red 12 as RED), each one where a dot of its colour lies.
+check_picture() {
+  local session=$1 blue=$6 red=$7
+  capture "$session" >"$work/capture"
+  braille_cells <"$work/capture" >"$work/cells"
+  allowed_cells "$2" "$3" "$4" "$5" >"$work/allowed"
+  awk -v blue="$blue" -v red="$red" '
+    NR == FNR { allowed[$0] = 1; next }
+    {
+      colour = $3 == blue ? 9 : $3 == red ? 12 : -1
+      if (colour == 9) blues++
+      if (colour == 12) reds++
+      if (colour < 0 || !(($1 " " $2 " " colour) in allowed)) {
+        if (bad++ < 5) print "  cell at row " $1 ", column " $2 " in colour " $3 " lies off the ornament" > "/dev/stderr"
+      }
+    }
+    END { exit !(bad == 0 && blues >= 20 && reds >= 20) }' "$work/allowed" "$work/cells"
+}
+
+has_braille() { capture "$1" | braille_cells | grep -q .; }
+no_braille() { ! has_braille "$1"; }
+
+# The program runs from a small shell in the pane that waits for a go-ahead
+# (so the pane's modes can be read first), records the terminal's modes before
+# and after and the exit status, then stays so that the pane can be read.
+cat >"$work/run.sh" <<EOF
+#!/bin/sh
+cd "$work"
+ulimit -c 0
+while [ ! -e "\$1.go" ]; do sleep 0.05; done
+stty -g > "\$1.before"
+"$term_bin"
+echo \$? > "\$1.status.tmp"
+stty -g > "\$1.after"
+mv "\$1.status.tmp" "\$1.status"
+exec sleep 600
+EOF
+
+# start_run NAME COLUMNS ROWS COLORTERM: starts the program in its own session.
+start_run() {
+  tm new-session -d -s "$1" -x "$2" -y "$3" \
+    "env TERM=tmux-256color COLORTERM=$4 LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/run.sh $1"
+  wait_for 10 tm has-session -t "$1" || fail "$1: no tmux session"
+  pane_modes "$1" >"$work/$1.modes"
+  touch "$work/$1.go"
+  wait_for 10 alternate_on "$1" || fail "$1: the program did not switch to the alternate screen"
+}
+
+# check_ending NAME STATUS: the program ended with STATUS and gave the terminal
+# back as it found it.
+check_ending() {
+  wait_for 10 exists "$work/$1.status" || fail "$1: the program did not end"
+  local status
+  status=$(cat "$work/$1.status")
+  [[ $status == "$2" ]] || fail "$1: exit status $status, expected $2"
+  cmp -s "$work/$1.before" "$work/$1.after" || fail "$1: stty -g differs after the run"
+  [[ $(pane_modes "$1") == "$(cat "$work/$1.modes")" ]] ||
+    fail "$1: pane modes '$(pane_modes "$1")' after the run, '$(cat "$work/$1.modes")' before"
+  no_braille "$1" || fail "$1: the picture is still on the screen"
+  pass "$1: ended with status $2; terminal modes, cursor, keypad and screen as before"
+}
+
+# measure_bytes SESSION SECONDS: what the program writes per second.
+measure_bytes() {
+  tm pipe-pane -t "$1" "cat > $work/$1.bytes"
+  sleep "$2"
+  tm pipe-pane -t "$1"
+  sleep 0.3
+  local bytes
+  bytes=$(stat -c %s "$work/$1.bytes")
+  echo "measured: $1: $((bytes / $2)) bytes/s"
+}
+
+# Every pixel of the whole drawing, with its colour.
+"$record_bin" --trace - | awk '$1 == "plot" && $6 != "-" { print $6, $7, $5 }' | sort -u >"$work/pixels"
+[[ -s $work/pixels ]] || fail "the recorder gave no pixels"
+
+# ---- 2: the whole drawing, then default playback; SIGTERM ------------------
+# Two runs side by side, in the 16 ANSI colours and in direct colour, that
+# draw the whole ornament while the other runs go on.
+start_run full 160 60 ""
+started_full=$SECONDS
+start_run direct 160 60 truecolor
+wait_for 30 check_picture direct 0 0 160 60 rgb85,85,255 rgb255,85,85 ||
+  fail "direct: no braille picture in RGB 5555FF and FF5555 where the ornament lies"
+pass "direct: braille cells in the PC's light blue and light red (RGB) where the ornament lies"
+
+# ---- 1: 16 ANSI colours, 160 x 60; playback, resizing, Esc ----------------
+start_run ansi 160 60 ""
+wait_for 30 check_picture ansi 0 0 160 60 94 91 ||
+  fail "ansi: no braille picture in bright blue (94) and bright red (91) where the ornament lies"
+pass "ansi: braille cells in bright blue and bright red where the ornament lies"
+
+tm send-keys -t ansi Enter
+sleep 0.5
+for i in $(seq 1 20); do
+  capture ansi >"$work/frame$i"
+  sleep 0.04
+done
+distinct=$(md5sum "$work"/frame* | awk '{ print $1 }' | sort -u | wc -l)
+((distinct >= 2 && distinct <= 12)) ||
+  fail "ansi: $distinct different pictures in 20 captures; playback cycles six pages"
+pass "ansi: playback cycles ($distinct different pictures in 20 captures)"
+
+tm resize-window -t ansi -x 160 -y 30
+wait_for 10 check_picture ansi 40 0 80 30 94 91 ||
+  fail "ansi: after resizing to 160 x 30 the picture is not 80 x 30 cells at column 40"
+pass "ansi: resized to 160 x 30, the picture is laid out again at 80 x 30, centred"
+
+tm resize-window -t ansi -x 30 -y 10
+wait_for 10 shows_text ansi "Enlarge the terminal" ||
+  fail "ansi: no message in a 30 x 10 terminal"
+no_braille ansi || fail "ansi: a picture in a 30 x 10 terminal"
+pass "ansi: 30 x 10 asks for a larger terminal"
+tm resize-window -t ansi -x 100 -y 40
+wait_for 10 check_picture ansi 0 1 100 38 94 91 ||
+  fail "ansi: after growing to 100 x 40 the picture is not 100 x 38 cells at row 1"
+pass "ansi: grown again to 100 x 40, the picture is back"
+
+# During playback each cycle polls twice, and only the first poll acts on
+# Esc; a key that arrives during the pause is read by the second. Another
+# key ahead of Esc lets the Esc reach the first poll.
+for i in $(seq 1 20); do
+  tm send-keys -t ansi x Escape Escape
+  wait_for 1 exists "$work/ansi.status" && break
+done
+check_ending ansi 0
+
+# ---- 3: Ctrl+Z, fg and Ctrl+C from an interactive shell ----------------------
+tm new-session -d -s shell -x 100 -y 40 \
+  "env -i PATH=$PATH HOME=$work TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='ready\$ ' bash --norc --noprofile -i"
+wait_for 10 shows_text shell 'ready$' || fail "shell: no prompt"
+pane_modes shell >"$work/shell.modes"
+tm send-keys -t shell "cd $work; stty -g > shell.before; $term_bin" Enter
+wait_for 10 alternate_on shell || fail "shell: the program did not start"
+wait_for 30 check_picture shell 0 1 100 38 94 91 || fail "shell: no picture"
+tm send-keys -t shell C-z
+wait_for 10 shows_text shell Stopped || fail "shell: Ctrl+Z did not stop it"
+alternate_off shell || fail "shell: stopped, but the alternate screen is still on"
+[[ $(pane_modes shell) == "$(cat "$work/shell.modes")" ]] || fail "shell: stopped, but the modes are not restored"
+tm send-keys -t shell "stty -g > shell.stopped" Enter
+wait_for 10 exists "$work/shell.stopped" || fail "shell: the shell does not answer"
+sleep 0.2
+cmp -s "$work/shell.before" "$work/shell.stopped" || fail "shell: stopped, but stty -g differs"
+pass "shell: Ctrl+Z suspends with the terminal restored"
+tm send-keys -t shell fg Enter
+wait_for 10 alternate_on shell || fail "shell: fg did not bring the picture back"
+wait_for 10 check_picture shell 0 1 100 38 94 91 || fail "shell: after fg, no picture"
+pass "shell: fg brings the picture back"
+tm send-keys -t shell C-c
+wait_for 10 alternate_off shell || fail "shell: Ctrl+C did not end the program"
+tm send-keys -t shell 'echo $? > shell.status.tmp; stty -g > shell.after; mv shell.status.tmp shell.status' Enter
+check_ending shell 130
+
+# ---- 4: a crash and a hang-up ----------------------------------------------
+# kill_program SESSION SIGNAL
+kill_program() {
+  local shell_pid program_pid
+  shell_pid=$(pane_format "$1" '#{pane_pid}')
+  program_pid=$(pgrep -P "$shell_pid" -x ornament-term) || fail "$1: no ornament-term process"
+  kill "-$2" "$program_pid"
+}
+start_run crash 100 40 ""
+start_run hangup 100 40 ""
+wait_for 30 has_braille crash || fail "crash: no picture"
+wait_for 30 has_braille hangup || fail "hangup: no picture"
+kill_program crash SEGV
+kill_program hangup HUP
+check_ending crash 139 # the shell's status for a death by SIGSEGV
+check_ending hangup 129
+
+# ---- 2, again: default playback of the whole ornament -----------------------
+# The drawing takes 40.3 s; then playback runs at its default 30 pages a
+# second.
+sleep $((started_full + 45 - SECONDS > 0 ? started_full + 45 - SECONDS : 0))
+(($(capture full | braille_cells | wc -l) >= 1500)) || fail "full: no finished picture"
+pass "full, direct: the whole ornament drawn, playback at the default speed"
+measure_bytes full 10 >"$work/full.measured" &
+measure_bytes direct 10
+wait
+cat "$work/full.measured"
+check_picture full 0 0 160 60 94 91 || fail "full: the finished picture lies off the ornament"
+
+kill_program full TERM
+kill_program direct TERM
+check_ending full 143
+check_ending direct 143
+
+echo "all passed"
