@@ -1,11 +1,15 @@
 // ornament: the program as people run it. It takes no command line: on a
-// desktop it opens a window and shows the animation in real time.
+// desktop it opens a window and shows the animation in real time; without
+// one, in the terminal it was started from.
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "display/Display.h"
+#include "display/TerminalBackend.h"
 #include "display/WindowBackend.h"
 #include "frame/Program.h"
 #include "ornament/GridScene.h"
@@ -13,15 +17,25 @@
 int main() {
   using namespace ornament;
 
-  // Where the screen goes: a window if a desktop is there. Each backend says
-  // why it cannot start, and the next one may be tried in its place.
+  // Where the screen goes: a window if a desktop is there, else the terminal.
+  // Each backend says why it cannot start, and the next is tried in its place.
   std::string whyNoWindow;
   std::unique_ptr<Backend> backend = openWindowBackend(whyNoWindow);
+  if (!backend && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    std::string whyNoTerminal;
+    backend = openTerminalBackend(whyNoTerminal);
+    if (!backend) whyNoWindow += "; " + whyNoTerminal;
+  }
   if (!backend) {
     std::fprintf(stderr, "ornament: %s\n", whyNoWindow.c_str());
     return 1;
   }
 
-  Display display(*backend);
-  return runProgram(display, drawOrnament);
+  int status;
+  {
+    Display display(*backend);
+    status = runProgram(display, drawOrnament);
+  }
+  backend.reset();  // the window closed, or the terminal as it was
+  return status;
 }

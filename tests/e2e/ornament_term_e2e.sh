@@ -7,11 +7,15 @@
 # was, with the right exit status. Also reports the bytes per second that
 # playback writes.
 #
-# Usage: ornament_term_e2e.sh ORNAMENT_TERM ORNAMENT_RECORD
+# Also checks that ornament, the window program, runs in the terminal when no
+# desktop is there.
+#
+# Usage: ornament_term_e2e.sh ORNAMENT_TERM ORNAMENT_RECORD ORNAMENT
 set -euo pipefail
 
 term_bin=$(realpath "$1")
 record_bin=$(realpath "$2")
+window_bin=$(realpath "$3")
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
 locale -a 2>/dev/null | grep -qix 'c.utf-\?8' || { echo "FAIL: no C.UTF-8 locale" >&2; exit 1; }
 
@@ -155,17 +159,18 @@ cd "$work"
 ulimit -c 0
 while [ ! -e "\$1.go" ]; do sleep 0.05; done
 stty -g > "\$1.before"
-"$term_bin"
+"\${2:-$term_bin}"
 echo \$? > "\$1.status.tmp"
 stty -g > "\$1.after"
 mv "\$1.status.tmp" "\$1.status"
 exec sleep 600
 EOF
 
-# start_run NAME COLUMNS ROWS COLORTERM: starts the program in its own session.
+# start_run NAME COLUMNS ROWS COLORTERM [PROGRAM]: starts the program (by
+# default ornament-term) in its own session, with no desktop.
 start_run() {
   tm new-session -d -s "$1" -x "$2" -y "$3" \
-    "env TERM=tmux-256color COLORTERM=$4 LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/run.sh $1"
+    "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color COLORTERM=$4 LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/run.sh $1 ${5:-}"
   wait_for 10 tm has-session -t "$1" || fail "$1: no tmux session"
   pane_modes "$1" >"$work/$1.modes"
   touch "$work/$1.go"
@@ -243,14 +248,18 @@ wait_for 10 check_picture ansi 0 1 100 38 94 91 ||
   fail "ansi: after growing to 100 x 40 the picture is not 100 x 38 cells at row 1"
 pass "ansi: grown again to 100 x 40, the picture is back"
 
-# During playback each cycle polls twice, and only the first poll acts on
-# Esc; a key that arrives during the pause is read by the second. Another
-# key ahead of Esc lets the Esc reach the first poll.
-for i in $(seq 1 20); do
-  tm send-keys -t ansi x Escape Escape
-  wait_for 1 exists "$work/ansi.status" && break
-done
+# One Esc, typed while a page is shown, ends playback.
+tm send-keys -t ansi Escape
 check_ending ansi 0
+
+# ---- 5: ornament with no desktop runs in the terminal -------------------------
+start_run fallback 100 40 "" "$window_bin"
+wait_for 30 check_picture fallback 0 1 100 38 94 91 ||
+  fail "fallback: ornament with no desktop shows no picture in the terminal"
+tm send-keys -t fallback Enter
+sleep 0.5
+tm send-keys -t fallback Escape
+check_ending fallback 0
 
 # ---- 3: Ctrl+Z, fg and Ctrl+C from an interactive shell ----------------------
 tm new-session -d -s shell -x 100 -y 40 \
