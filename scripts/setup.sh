@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libgif-dev libsdl2-dev libncurses-dev libx11-dev ncurses-term
-  xvfb xdotool x11-apps imagemagick tmux
+  xvfb xdotool x11-apps imagemagick tmux procps locales
 )
 
 missing=()
