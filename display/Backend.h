@@ -13,16 +13,22 @@ namespace ornament {
 // a backend only shows what the Screen holds, hands over host keys, and keeps
 // time. It never writes pixels and never sees the program's drawing state.
 //
-// | operation      | called                                   | may assume / must do |
-// |----------------|------------------------------------------|-----------------------------------------|
-// | show           | whenever time is about to pass, and when | may skip: show only when a refresh
-// is   | |                | the program ends                         | due and screen.revision()
-// has changed   | | collectKeys    | just before every key poll               | push host keys,
-// translated, oldest first| | now            | when pacing                              |
-// monotonic, in ticks; never the wall time| | waitUntil      | when the program has run ahead of
-// time   | return at the deadline, or early once a | |                | | quit is requested; keep
-// the UI alive    | | quitRequested  | after every wait and before every poll   | the exit status
-// the user asked for      |
+// clang-format off
+// | operation     | called                                 | may assume / must do                      |
+// |---------------|----------------------------------------|-------------------------------------------|
+// | show          | whenever time is about to pass, and    | may skip: draw only when a refresh is due |
+// |               | once more when the program ends        | and screen.revision() has changed         |
+// | collectKeys   | just before every key poll             | push the host keys that arrived, oldest   |
+// |               |                                        | first, translated into PC key codes       |
+// | now           | when pacing                            | monotonic ticks, never the wall time      |
+// | waitUntil     | when the program has run ahead of time | return at the deadline, or early once a   |
+// |               |                                        | quit is requested; keep the UI alive and  |
+// |               |                                        | push keys into `keys` as they arrive      |
+// | quitRequested | after every wait and before every poll | the exit status the user asked for        |
+// clang-format on
+//
+// Keys go straight into the Display's one type-ahead buffer, as a PC's
+// keyboard interrupt put them, so its bound of 15 holds for every backend.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -30,7 +36,7 @@ class Backend {
   virtual void show(const Screen& screen) = 0;
   virtual void collectKeys(KeyBuffer& keys) = 0;
   virtual Ticks now() = 0;
-  virtual void waitUntil(Ticks deadline) = 0;
+  virtual void waitUntil(Ticks deadline, KeyBuffer& keys) = 0;
   // Set when the user asked the program to end (closed the window, sent a
   // signal): the status to exit with.
   virtual std::optional<int> quitRequested() = 0;

@@ -132,7 +132,7 @@ void Display::passTime(Ticks duration) {
   if (now - schedule_ > kMaxLag) schedule_ = now;
   backend_.show(screen_);
   endIfQuitRequested();
-  if (schedule_ > now) backend_.waitUntil(schedule_);
+  if (schedule_ > now) backend_.waitUntil(schedule_, keys_);
   endIfQuitRequested();
 }
 

@@ -29,7 +29,7 @@ void HeadlessBackend::collectKeys(KeyBuffer& keys) {
   }
 }
 
-void HeadlessBackend::waitUntil(Ticks deadline) {
+void HeadlessBackend::waitUntil(Ticks deadline, KeyBuffer&) {
   if (stop_ && stop_->kind == RunMoment::Kind::Time && deadline >= stop_->value) {
     now_ = stop_->value;
     throw PowerOff{};

@@ -37,7 +37,7 @@ class HeadlessBackend : public Backend {
   void show(const Screen&) override {}
   void collectKeys(KeyBuffer& keys) override;
   Ticks now() override { return now_; }
-  void waitUntil(Ticks deadline) override;
+  void waitUntil(Ticks deadline, KeyBuffer& keys) override;
   std::optional<int> quitRequested() override { return std::nullopt; }
 
   std::int64_t pollCount() const { return polls_; }

@@ -348,7 +348,7 @@ void TerminalBackend::suspend() {
   redrawWhole_ = true;
 }
 
-void TerminalBackend::readInput() {
+void TerminalBackend::readInput(KeyBuffer& keys) {
   std::vector<KeyCode> decoded;
   for (;;) {
     struct pollfd input {
@@ -369,29 +369,23 @@ void TerminalBackend::readInput() {
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), Clock::now(), decoded);
   }
   decoder_.expire(Clock::now(), decoded);
-  takeKeys(decoded);
+  takeKeys(decoded, keys);
 }
 
-void TerminalBackend::takeKeys(std::vector<KeyCode>& decoded) {
+void TerminalBackend::takeKeys(std::vector<KeyCode>& decoded, KeyBuffer& keys) {
   for (KeyCode& key : decoded) {
     // Ctrl+C as a byte, where the terminal sends it instead of a signal.
     if (key == characterKey('\x03')) {
       if (!quitStatus_) quitStatus_ = 128 + SIGINT;
       continue;
     }
-    // Held here only until the next poll; as in the PC's buffer, keys beyond
-    // its size are lost.
-    if (arrived_.size() < KeyBuffer::kCapacity) arrived_.push_back(std::move(key));
+    keys.push(std::move(key));
   }
 }
 
 void TerminalBackend::collectKeys(KeyBuffer& keys) {
   handleSignals();
-  readInput();
-  while (!arrived_.empty()) {
-    keys.push(std::move(arrived_.front()));
-    arrived_.pop_front();
-  }
+  readInput(keys);
 }
 
 Ticks TerminalBackend::now() {
@@ -434,7 +428,7 @@ void TerminalBackend::show(const Screen& screen) {
   draw(screen);
 }
 
-void TerminalBackend::waitUntil(Ticks deadline) {
+void TerminalBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
   const Clock::time_point until = start_ + toSteady(deadline);
   for (;;) {
     handleSignals();
@@ -461,11 +455,11 @@ void TerminalBackend::waitUntil(Ticks deadline) {
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
     const int ready = ppoll(fds, 2, &timeout, nullptr);
     if (ready > 0 && fds[1].revents) drainWakePipe();
-    if (ready > 0 && fds[0].revents) readInput();
+    if (ready > 0 && fds[0].revents) readInput(keys);
     if (ready == 0 && decoder_.deadline()) {
       std::vector<KeyCode> decoded;
       decoder_.expire(Clock::now(), decoded);
-      takeKeys(decoded);
+      takeKeys(decoded, keys);
     }
   }
 }

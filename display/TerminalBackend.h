@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +40,7 @@ class TerminalBackend : public Backend {
   void show(const Screen& screen) override;
   void collectKeys(KeyBuffer& keys) override;
   Ticks now() override;
-  void waitUntil(Ticks deadline) override;
+  void waitUntil(Ticks deadline, KeyBuffer& keys) override;
   std::optional<int> quitRequested() override;
 
  private:
@@ -55,8 +54,9 @@ class TerminalBackend : public Backend {
   void handleSignals();
   void suspend();
   void layOut();
-  void readInput();
-  void takeKeys(std::vector<KeyCode>& decoded);
+  // Reads and decodes what the terminal sent; keys go straight into `keys`.
+  void readInput(KeyBuffer& keys);
+  void takeKeys(std::vector<KeyCode>& decoded, KeyBuffer& keys);
   bool frameWanted() const;
   bool terminalKeepsUp() const;
   void draw(const Screen& screen);
@@ -70,7 +70,6 @@ class TerminalBackend : public Backend {
   ColourDepth depth_;
   Clock::time_point start_;
   KeyDecoder decoder_;
-  std::deque<KeyCode> arrived_;  // decoded, not yet collected
   std::optional<int> quitStatus_;
 
   int columns_ = 0, rows_ = 0;

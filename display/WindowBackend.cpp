@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <string_view>
 #include <thread>
 
@@ -75,17 +74,17 @@ class WindowBackend final : public Backend {
   void show(const Screen& screen) override;
   void collectKeys(KeyBuffer& keys) override;
   Ticks now() override { return toTicks(Clock::now().time_since_epoch()); }
-  void waitUntil(Ticks deadline) override;
+  void waitUntil(Ticks deadline, KeyBuffer& keys) override;
   std::optional<int> quitRequested() override;
 
  private:
   bool createRenderer(Uint32 flags);
   bool createPageTexture();
   void readRefreshRate();
-  void handleEvents();
-  void handle(const SDL_Event& event);
-  void type(KeyCode code);
-  void sleepUntil(Clock::time_point wake);
+  // Events are handled as they come; typed keys go straight into `keys`.
+  void handleEvents(KeyBuffer& keys);
+  void handle(const SDL_Event& event, KeyBuffer& keys);
+  void sleepUntil(Clock::time_point wake, KeyBuffer& keys);
   void presentIfDue();
   void present();
   void uploadPage(const Page& page);
@@ -114,10 +113,6 @@ class WindowBackend final : public Backend {
   bool windowShown_ = false;
   PresentPacer pacer_{refreshPeriodFor(0)};
 
-  // Keys typed since the last poll. A PC's buffer fills while the program
-  // does not poll; this one holds as many, so a long pause with a key held
-  // down cannot grow memory.
-  std::deque<KeyCode> typed_;
   std::optional<int> quit_;
 };
 
@@ -256,22 +251,20 @@ void WindowBackend::show(const Screen& screen) {
 }
 
 void WindowBackend::collectKeys(KeyBuffer& keys) {
-  handleEvents();
-  for (KeyCode& code : typed_) keys.push(std::move(code));
-  typed_.clear();
+  handleEvents(keys);
 }
 
-void WindowBackend::waitUntil(Ticks deadline) {
+void WindowBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
   const Clock::time_point until{std::chrono::duration_cast<Clock::duration>(toSteady(deadline))};
   for (;;) {
-    handleEvents();
+    handleEvents(keys);
     if (quitRequested()) return;
     presentIfDue();
     if (Clock::now() >= until) return;
     Clock::time_point wake = until;
     if (auto due = pacer_.dueAt(sinceEpoch(Clock::now())); due && windowShown_)
       wake = std::min(wake, Clock::time_point(std::chrono::duration_cast<Clock::duration>(*due)));
-    sleepUntil(wake);
+    sleepUntil(wake, keys);
   }
 }
 
@@ -280,26 +273,26 @@ std::optional<int> WindowBackend::quitRequested() {
   return quit_;
 }
 
-void WindowBackend::sleepUntil(Clock::time_point wake) {
+void WindowBackend::sleepUntil(Clock::time_point wake, KeyBuffer& keys) {
   const auto remaining = wake - Clock::now();
   if (remaining <= Clock::duration::zero()) return;
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining).count();
   if (ms >= 1) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, int(std::min<decltype(ms)>(ms, kLongestSleepMs))))
-      handle(event);
+      handle(event, keys);
   } else {
     // Less than SDL's millisecond: sleep it out; no event waits that long.
     std::this_thread::sleep_until(wake);
   }
 }
 
-void WindowBackend::handleEvents() {
+void WindowBackend::handleEvents(KeyBuffer& keys) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  while (SDL_PollEvent(&event)) handle(event, keys);
 }
 
-void WindowBackend::handle(const SDL_Event& event) {
+void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
   switch (event.type) {
     case SDL_QUIT:
       quit_ = 0;
@@ -325,12 +318,12 @@ void WindowBackend::handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: {
       TranslatedKey key = translateKeyDown(event.key.keysym.sym, event.key.keysym.mod);
-      if (key.meaning == KeyMeaning::Key) type(std::move(key.code));
+      if (key.meaning == KeyMeaning::Key) keys.push(std::move(key.code));
       if (key.meaning == KeyMeaning::ToggleFullScreen && !event.key.repeat) toggleFullScreen();
       break;
     }
     case SDL_TEXTINPUT:
-      for (KeyCode& code : translateText(event.text.text)) type(std::move(code));
+      for (KeyCode& code : translateText(event.text.text)) keys.push(std::move(code));
       break;
     case SDL_RENDER_TARGETS_RESET:
       scaledStale_ = true;
@@ -348,10 +341,6 @@ void WindowBackend::handle(const SDL_Event& event) {
     default:
       break;
   }
-}
-
-void WindowBackend::type(KeyCode code) {
-  if (typed_.size() < KeyBuffer::kCapacity) typed_.push_back(std::move(code));
 }
 
 void WindowBackend::presentIfDue() {

@@ -179,7 +179,7 @@ struct ScriptedBackend : Backend {
   void show(const Screen&) override { ++shows; }
   void collectKeys(KeyBuffer&) override {}
   Ticks now() override { return clock; }
-  void waitUntil(Ticks deadline) override {
+  void waitUntil(Ticks deadline, KeyBuffer&) override {
     waits.push_back(deadline);
     clock = deadline;
   }
