@@ -2,8 +2,6 @@
 // desktop it opens a window and shows the animation in real time; without
 // one, in the terminal it was started from.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,15 +17,15 @@ int main() {
 
   // Where the screen goes: a window if a desktop is there, else the terminal.
   // Each backend says why it cannot start, and the next is tried in its place.
-  std::string whyNoWindow;
-  std::unique_ptr<Backend> backend = openWindowBackend(whyNoWindow);
-  if (!backend && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+  std::string whyNot;
+  std::unique_ptr<Backend> backend = openWindowBackend(whyNot);
+  if (!backend) {
     std::string whyNoTerminal;
     backend = openTerminalBackend(whyNoTerminal);
-    if (!backend) whyNoWindow += "; " + whyNoTerminal;
+    if (!backend) whyNot += "; " + whyNoTerminal;
   }
   if (!backend) {
-    std::fprintf(stderr, "ornament: %s\n", whyNoWindow.c_str());
+    std::fprintf(stderr, "ornament: %s (run it on a desktop or in a terminal)\n", whyNot.c_str());
     return 1;
   }
 
