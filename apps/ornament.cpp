@@ -7,10 +7,10 @@
 #include <string>
 
 #include "display/Display.h"
-#include "display/TerminalBackend.h"
-#include "display/WindowBackend.h"
+#include "display/terminal/TerminalBackend.h"
+#include "display/window/WindowBackend.h"
 #include "frame/Program.h"
-#include "ornament/GridScene.h"
+#include "ornament/GridDrawer.h"
 
 int main() {
   using namespace ornament;

@@ -10,7 +10,7 @@
 #include "display/Display.h"
 #include "display/HeadlessBackend.h"
 #include "frame/Program.h"
-#include "ornament/GridScene.h"
+#include "ornament/GridDrawer.h"
 #include "record/AtomicFile.h"
 #include "record/PagePng.h"
 #include "record/RecordOptions.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "display/Display.h"
-#include "display/TerminalBackend.h"
+#include "display/terminal/TerminalBackend.h"
 #include "frame/Program.h"
-#include "ornament/GridScene.h"
+#include "ornament/GridDrawer.h"
 
 int main(int argc, char**) {
   using namespace ornament;

@@ -6,11 +6,11 @@
 #include <array>
 #include <vector>
 
-#include "display/CellPicture.h"
 #include "display/Display.h"
 #include "display/HeadlessBackend.h"
+#include "display/terminal/CellPicture.h"
 #include "frame/Program.h"
-#include "ornament/GridScene.h"
+#include "ornament/GridDrawer.h"
 
 namespace {
 

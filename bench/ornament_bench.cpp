@@ -6,7 +6,7 @@
 #include "frame/Playback.h"
 #include "frame/Program.h"
 #include "frame/StartUp.h"
-#include "ornament/GridScene.h"
+#include "ornament/GridDrawer.h"
 
 namespace ornament {
 namespace {

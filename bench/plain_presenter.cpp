@@ -17,11 +17,11 @@
 
 #include "display/Display.h"
 #include "display/HeadlessBackend.h"
-#include "display/PagePixels.h"
-#include "display/WindowLayout.h"
+#include "display/window/PagePixels.h"
+#include "display/window/WindowLayout.h"
 #include "frame/Pacing.h"
 #include "frame/Program.h"
-#include "ornament/GridScene.h"
+#include "ornament/GridDrawer.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     SDL_UnlockTexture(texture);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    const PictureLayout layout = layOutPicture(outW, outH);
+    const PictureLayout layout = layOutWindowPicture(outW, outH);
     const SDL_Rect picture{layout.xPx, layout.yPx, layout.widthPx, layout.heightPx};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

@@ -11,6 +11,10 @@ namespace ornament {
 using Ticks = std::int64_t;
 inline constexpr Ticks kTicksPerSecond = 9660;
 
+// The host's monotonic clock, which every real backend keeps time by: never
+// the wall clock, which jumps when it is set.
+using HostClock = std::chrono::steady_clock;
+
 using TickDuration = std::chrono::duration<Ticks, std::ratio<1, kTicksPerSecond>>;
 
 inline std::chrono::steady_clock::duration toSteady(Ticks ticks) {

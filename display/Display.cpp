@@ -121,11 +121,6 @@ void Display::endIfQuitRequested() {
   if (auto status = backend_.quitRequested()) end(*status);
 }
 
-long Display::toInteger(long double value) {
-  // The default rounding mode rounds to nearest with ties to even.
-  return std::lrint(value);
-}
-
 void Display::passTime(Ticks duration) {
   schedule_ += duration;
   const Ticks now = backend_.now();

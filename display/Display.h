@@ -43,9 +43,6 @@ class Display {
   KeyCode pollKey();
   [[noreturn]] void endProgram();
 
-  // Nearest integer, ties to even.
-  static long toInteger(long double value);
-
   // Lets `duration` ticks of the program's time pass: the backend shows the
   // screen and the program waits until its schedule says so. Time lost to a
   // slow or suspended machine is dropped, not made up by racing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace ornament {
@@ -16,6 +17,11 @@ inline constexpr Extended ext(float value) {
 
 // The program's pi is the single 0x40490F4F, 3.14155936..., not 3.14159265...
 inline constexpr float kProgramPi = std::bit_cast<float>(std::uint32_t{0x40490F4F});
+
+// Nearest integer, ties to even: the rounding of the default mode.
+inline long toInteger(Extended value) {
+  return std::lrint(value);
+}
 
 // Counted loops test the counter against a bound evaluated once, before each
 // pass, and add the step after it; the counter is stored (rounded) each time.

@@ -11,7 +11,7 @@ void advanceDrawPage(DrawingState& state) {
 }
 
 void presentFrame(Display& display, DrawingState& state) {
-  const int page = int(Display::toInteger(state.drawPage));
+  const int page = int(toInteger(state.drawPage));
   display.setScreenPages(page, 0);
   display.copyPage(page, 0);
   advanceDrawPage(state);

@@ -36,7 +36,7 @@ std::uint64_t pollSpeedKeys(Display& display, DrawingState& state) {
 void playLoop(Display& display, DrawingState& state) {
   state.drawPage = 1;
   for (;;) {
-    display.copyPage(int(Display::toInteger(state.drawPage)), 0);
+    display.copyPage(int(toInteger(state.drawPage)), 0);
     const std::uint64_t pauseSteps = pollSpeedKeys(display, state);
     advanceDrawPage(state);
     if (display.pollKey() == keys::kEnter) display.endProgram();

@@ -1,0 +1,422 @@
+#include "display/window/WindowBackend.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+#include "display/QuitSignals.h"
+#include "display/window/PagePixels.h"
+#include "display/window/PresentPacer.h"
+#include "display/window/SdlKeys.h"
+#include "display/window/WindowLayout.h"
+
+namespace ornament {
+
+namespace {
+
+// The longest single sleep: a quit signal wakes a sleep at once (see
+// QuitSignals); this only bounds how late one would be heard if it did not.
+constexpr int kLongestSleepMs = 250;
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// The desktop the window was to open on, for a message: " on DISPLAY=:0".
+std::string desktopNamed() {
+  std::string named;
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (!isSet(name)) continue;
+    named += named.empty() ? " on " : " or ";
+    named += std::string(name) + "=" + std::getenv(name);
+  }
+  return named;
+}
+
+// Whether an OpenGL renderer draws on a software rasteriser, as on a machine
+// without a graphics driver (or under Xvfb). SDL's own software renderer does
+// the same two passes in about half the time there.
+bool onSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+  if (!name) return false;
+  const std::string_view rasteriser(name);
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (rasteriser.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
+PresentPacer::Time sinceEpoch(HostClock::time_point t) {
+  return t.time_since_epoch();
+}
+
+class WindowBackend final : public Backend {
+ public:
+  WindowBackend() = default;
+  ~WindowBackend() override;
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  bool open(std::string& whyNot);
+
+  void show(const Screen& screen) override;
+  void collectKeys(KeyBuffer& keys) override;
+  Ticks now() override { return toTicks(HostClock::now().time_since_epoch()); }
+  void waitUntil(Ticks deadline, KeyBuffer& keys) override;
+  std::optional<int> quitRequested() override;
+
+ private:
+  bool createRenderer(Uint32 flags);
+  bool createPageTexture();
+  void readRefreshRate();
+  // Events are handled as they come; typed keys go straight into `keys`.
+  void handleEvents(KeyBuffer& keys);
+  void handle(const SDL_Event& event, KeyBuffer& keys);
+  void sleepUntil(HostClock::time_point wake, KeyBuffer& keys);
+  void presentIfDue();
+  void present();
+  void uploadPage(const Page& page);
+  SDL_Texture* scaledPage(const PictureLayout& layout);
+  void toggleFullScreen();
+
+  bool sdlStarted_ = false;
+  // Installed once SDL runs, removed before it stops: it wakes the event
+  // wait with an SDL event.
+  std::optional<QuitSignals> signals_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  int maxTextureWidthPx_ = 0, maxTextureHeightPx_ = 0;
+  // The page as it was last uploaded: 320 x 200, drawn with nearest neighbour.
+  SDL_Texture* pageTexture_ = nullptr;
+  // The page blown up by whole numbers, brought to the picture's size with
+  // linear filtering (see PictureLayout).
+  SDL_Texture* scaledTexture_ = nullptr;
+  int scaledX_ = 0, scaledY_ = 0;
+  bool scaledStale_ = true;
+
+  // The Display's screen, kept from its last show: read only during the
+  // Display's own calls (show, waitUntil), while it surely lives.
+  const Screen* screen_ = nullptr;
+  std::optional<std::uint64_t> seenRevision_, uploadedRevision_;
+  bool windowShown_ = false;
+  PresentPacer pacer_{refreshPeriodFor(0)};
+
+  std::optional<int> quit_;
+};
+
+WindowBackend::~WindowBackend() {
+  signals_.reset();
+  if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
+  if (pageTexture_) SDL_DestroyTexture(pageTexture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) SDL_Quit();
+}
+
+bool WindowBackend::open(std::string& whyNot) {
+#if defined(__unix__) && !defined(__APPLE__)
+  // Only a desktop will do. Left to itself SDL would go on to drivers that
+  // show nothing (offscreen) or take over the console, and report success.
+  // A driver the user chose is the user's business.
+  if (!isSet("SDL_VIDEODRIVER")) {
+    std::string drivers;
+    // Wayland first: under a scaling compositor only a native client gets
+    // the real pixels rather than being pixel-doubled.
+    if (isSet("WAYLAND_DISPLAY")) drivers = "wayland";
+    if (isSet("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+    if (drivers.empty()) {
+      whyNot = "no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+#endif
+  // Our own handlers report SIGINT and SIGTERM; SDL's would turn them into a
+  // quit event only when events are next read.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window among others: leave the desktop's compositor on.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    whyNot = "cannot open a window" + desktopNamed() + ": " + SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+  signals_.emplace([] {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+
+  SDL_Rect desktop{0, 0, 1280, 1024};
+  SDL_GetDisplayUsableBounds(0, &desktop);
+  const int scale = initialWindowScale(desktop.w, desktop.h);
+  // Hidden until the program switches to graphics: the text screen it starts
+  // on lasts only an instant.
+  // 320 x 240: the page's width by the height that gives it 4:3.
+  window_ = SDL_CreateWindow("ornament", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidthPx * scale, kScreenWidthPx * 3 / 4 * scale,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    whyNot = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // The two-pass scaling needs a render target; the software renderer always
+  // has one.
+  bool created = createRenderer(0);
+  if (created && !isSet("SDL_RENDER_DRIVER") && onSoftwareGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    created = false;
+  }
+  if (!created && !createRenderer(SDL_RENDERER_SOFTWARE)) {
+    whyNot = std::string("cannot draw in a window: ") + SDL_GetError();
+    return false;
+  }
+  if (!createPageTexture()) {
+    whyNot = std::string("cannot draw in a window: ") + SDL_GetError();
+    return false;
+  }
+  readRefreshRate();
+  SDL_StartTextInput();
+  return true;
+}
+
+bool WindowBackend::createRenderer(Uint32 flags) {
+  // No vsync: presenting never blocks the program's schedule; the pacer keeps
+  // presents to one per refresh instead.
+  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  if (renderer_ && !SDL_RenderTargetSupported(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_SetError("the renderer cannot draw into textures");
+  }
+  if (!renderer_) return false;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    maxTextureWidthPx_ = info.max_texture_width;
+    maxTextureHeightPx_ = info.max_texture_height;
+  }
+  return true;
+}
+
+bool WindowBackend::createPageTexture() {
+  pageTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   kScreenWidthPx, kScreenHeightPx);
+  if (!pageTexture_) return false;
+  SDL_SetTextureScaleMode(pageTexture_, SDL_ScaleModeNearest);
+  uploadedRevision_.reset();
+  return true;
+}
+
+void WindowBackend::readRefreshRate() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const int rate =
+      display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  pacer_.setRefreshPeriod(refreshPeriodFor(rate));
+}
+
+void WindowBackend::show(const Screen& screen) {
+  if (screen.mode() == ScreenMode::Text) {
+    // The text screen is not shown: the program's one line lasts an instant,
+    // and at the end the window simply goes away.
+    if (windowShown_) SDL_HideWindow(window_);
+    windowShown_ = false;
+    return;
+  }
+  screen_ = &screen;
+  if (!windowShown_) {
+    SDL_ShowWindow(window_);
+    windowShown_ = true;
+    pacer_.changed();
+  }
+  if (screen.revision() != seenRevision_) {
+    seenRevision_ = screen.revision();
+    pacer_.changed();
+  }
+  presentIfDue();
+}
+
+void WindowBackend::collectKeys(KeyBuffer& keys) {
+  handleEvents(keys);
+}
+
+void WindowBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
+  const HostClock::time_point until{
+      std::chrono::duration_cast<HostClock::duration>(toSteady(deadline))};
+  for (;;) {
+    handleEvents(keys);
+    if (quitRequested()) return;
+    presentIfDue();
+    if (HostClock::now() >= until) return;
+    HostClock::time_point wake = until;
+    if (auto due = pacer_.dueAt(sinceEpoch(HostClock::now())); due && windowShown_)
+      wake = std::min(wake,
+                      HostClock::time_point(std::chrono::duration_cast<HostClock::duration>(*due)));
+    sleepUntil(wake, keys);
+  }
+}
+
+std::optional<int> WindowBackend::quitRequested() {
+  if (QuitSignals::raised()) return 0;
+  return quit_;
+}
+
+void WindowBackend::sleepUntil(HostClock::time_point wake, KeyBuffer& keys) {
+  const auto remaining = wake - HostClock::now();
+  if (remaining <= HostClock::duration::zero()) return;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining).count();
+  if (ms >= 1) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, int(std::min<decltype(ms)>(ms, kLongestSleepMs))))
+      handle(event, keys);
+  } else {
+    // Less than SDL's millisecond: sleep it out; no event waits that long.
+    std::this_thread::sleep_until(wake);
+  }
+}
+
+void WindowBackend::handleEvents(KeyBuffer& keys) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event, keys);
+}
+
+void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = 0;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          quit_ = 0;
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          readRefreshRate();
+          [[fallthrough]];
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          pacer_.changed();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      TranslatedKey key = translateKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+      if (key.meaning == KeyMeaning::Key) keys.push(std::move(key.code));
+      if (key.meaning == KeyMeaning::ToggleFullScreen && !event.key.repeat) toggleFullScreen();
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (KeyCode& code : translateText(event.text.text)) keys.push(std::move(code));
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      scaledStale_ = true;
+      pacer_.changed();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture is gone: make them anew and upload the page again.
+      if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
+      scaledTexture_ = nullptr;
+      scaledX_ = scaledY_ = 0;
+      if (pageTexture_) SDL_DestroyTexture(pageTexture_);
+      createPageTexture();
+      pacer_.changed();
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowBackend::presentIfDue() {
+  const auto t = sinceEpoch(HostClock::now());
+  if (!windowShown_ || !pacer_.due(t)) return;
+  // A minimised window shows nothing; it is redrawn when restored.
+  if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) present();
+  pacer_.presented(t);
+}
+
+void WindowBackend::present() {
+  if (screen_ && pageTexture_ && uploadedRevision_ != screen_->revision()) {
+    uploadPage(screen_->visiblePixels());
+    uploadedRevision_ = screen_->revision();
+  }
+  int widthPx = 0, heightPx = 0;
+  SDL_GetRendererOutputSize(renderer_, &widthPx, &heightPx);
+  const PictureLayout layout =
+      layOutWindowPicture(widthPx, heightPx, maxTextureWidthPx_, maxTextureHeightPx_);
+
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (!layout.empty() && pageTexture_) {
+    const SDL_Rect picture{layout.xPx, layout.yPx, layout.widthPx, layout.heightPx};
+    // Exact whole-number sizes need no second pass; and if the intermediate
+    // cannot be had, nearest neighbour alone still shows every pixel.
+    SDL_Texture* source = layout.exact() ? pageTexture_ : scaledPage(layout);
+    SDL_RenderCopy(renderer_, source ? source : pageTexture_, nullptr, &picture);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowBackend::uploadPage(const Page& page) {
+  void* pixels = nullptr;
+  int pitchBytes = 0;
+  if (SDL_LockTexture(pageTexture_, nullptr, &pixels, &pitchBytes) != 0) return;
+  pageToArgb(page, static_cast<std::uint32_t*>(pixels), pitchBytes / int(sizeof(std::uint32_t)));
+  SDL_UnlockTexture(pageTexture_);
+  scaledStale_ = true;
+}
+
+SDL_Texture* WindowBackend::scaledPage(const PictureLayout& layout) {
+  if (!scaledTexture_ || scaledX_ != layout.scaleX || scaledY_ != layout.scaleY) {
+    if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
+    scaledTexture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          kScreenWidthPx * layout.scaleX, kScreenHeightPx * layout.scaleY);
+    scaledX_ = scaledY_ = 0;
+    if (!scaledTexture_) return nullptr;
+    SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
+    scaledX_ = layout.scaleX;
+    scaledY_ = layout.scaleY;
+    scaledStale_ = true;
+  }
+  if (scaledStale_) {
+    SDL_SetRenderTarget(renderer_, scaledTexture_);
+    SDL_RenderCopy(renderer_, pageTexture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    scaledStale_ = false;
+  }
+  return scaledTexture_;
+}
+
+void WindowBackend::toggleFullScreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  pacer_.changed();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> openWindowBackend(std::string& whyNot) {
+  auto backend = std::make_unique<WindowBackend>();
+  if (!backend->open(whyNot)) return nullptr;
+  return backend;
+}
+
+}  // namespace ornament

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "display/terminal/CellPicture.h"
+
+namespace ornament {
+namespace {
+
+struct LayoutCase {
+  int columns, rows;
+  std::optional<CellRect> picture;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.columns << "x" << c.rows;
+}
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, PlacesTheLargestCentredFourByThreePicture) {
+  const LayoutCase& c = GetParam();
+  EXPECT_EQ(layOutTerminalPicture(c.columns, c.rows), c.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Layout,
+    ::testing::Values(LayoutCase{160, 60, CellRect{0, 0, 160, 60}},  // exactly 8:3
+                      LayoutCase{80, 24, CellRect{8, 0, 64, 24}},
+                      LayoutCase{40, 12, CellRect{4, 0, 32, 12}},
+                      LayoutCase{200, 50, CellRect{33, 0, 133, 50}},
+                      LayoutCase{100, 60, CellRect{0, 11, 100, 38}},  // tall: bands above and below
+                      LayoutCase{40, 100, CellRect{0, 42, 40, 15}},
+                      LayoutCase{1000, 12, CellRect{484, 0, 32, 12}},
+                      LayoutCase{39, 40, std::nullopt}, LayoutCase{120, 11, std::nullopt},
+                      LayoutCase{0, 0, std::nullopt}),
+    [](const auto& info) {
+      return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+    });
+
+TEST(Layout, EveryPictureFitsFillsOneSideAndKeepsItsShape) {
+  for (int columns = kMinTerminalColumns; columns <= 300; ++columns) {
+    for (int rows = kMinTerminalRows; rows <= 120; ++rows) {
+      const auto p = layOutTerminalPicture(columns, rows);
+      ASSERT_TRUE(p) << columns << "x" << rows;
+      EXPECT_TRUE(p->columns == columns || p->rows == rows) << columns << "x" << rows;
+      EXPECT_LE(p->left + p->columns, columns);
+      EXPECT_LE(p->top + p->rows, rows);
+      EXPECT_LE(columns - p->columns - 2 * p->left, 1);  // centred
+      EXPECT_LE(rows - p->rows - 2 * p->top, 1);
+      // 8:3 in cells, to within the rounding to whole cells.
+      EXPECT_LE(std::abs(3 * p->columns - 8 * p->rows), 4) << columns << "x" << rows;
+    }
+  }
+}
+
+Page blankPage() {
+  Page page{};
+  return page;
+}
+
+struct Lit {
+  int column, row;
+  std::uint8_t dots;
+};
+
+std::vector<Lit> litCells(const std::vector<Cell>& cells, int columns) {
+  std::vector<Lit> lit;
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    if (cells[i].dots) lit.push_back({int(i) % columns, int(i) / columns, cells[i].dots});
+  return lit;
+}
+
+struct DotCase {
+  int x, y;  // the one lit pixel
+  int columns, rows;
+  CellPattern pattern;
+  Lit expected;
+};
+void PrintTo(const DotCase& c, std::ostream* os) {
+  *os << c.x << "," << c.y << " at " << c.columns << "x" << c.rows;
+}
+
+class LoneDot : public ::testing::TestWithParam<DotCase> {};
+
+TEST_P(LoneDot, SurvivesScalingDownAsExactlyOneDot) {
+  const DotCase& c = GetParam();
+  Page page = blankPage();
+  page[c.y * kScreenWidthPx + c.x] = 9;
+  const auto cells = pictureCells(page, c.columns, c.rows, c.pattern);
+  ASSERT_EQ(cells.size(), std::size_t(c.columns * c.rows));
+  const auto lit = litCells(cells, c.columns);
+  ASSERT_EQ(lit.size(), 1u);
+  EXPECT_EQ(lit[0].column, c.expected.column);
+  EXPECT_EQ(lit[0].row, c.expected.row);
+  EXPECT_EQ(lit[0].dots, c.expected.dots);
+  EXPECT_EQ(cells[lit[0].row * c.columns + lit[0].column].colour, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, LoneDot,
+    ::testing::Values(DotCase{0, 0, 32, 12, CellPattern::Braille, {0, 0, 0x01}},
+                      DotCase{319, 199, 32, 12, CellPattern::Braille, {31, 11, 0x80}},
+                      // 64 x 48 dots: a dot is 5 pixels wide, and 4 or 5 tall.
+                      DotCase{160, 100, 32, 12, CellPattern::Braille, {16, 6, 0x01}},
+                      DotCase{165, 112, 32, 12, CellPattern::Braille, {16, 6, 0x80}},
+                      DotCase{4, 4, 32, 12, CellPattern::Braille, {0, 0, 0x02}},
+                      DotCase{319, 0, 64, 24, CellPattern::Braille, {63, 0, 0x08}},
+                      DotCase{319, 199, 32, 12, CellPattern::HalfBlock, {31, 11, 0x02}},
+                      DotCase{10, 7, 32, 12, CellPattern::HalfBlock, {1, 0, 0x01}},
+                      DotCase{10, 9, 32, 12, CellPattern::Ascii, {1, 0, 0x02}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(ScaledUp, ALoneDotStaysLitAtEverySize) {
+  for (int columns : {160, 200, 333}) {
+    const int rows = columns * 3 / 8;
+    for (auto [x, y] : {std::pair{0, 0}, {319, 199}, {123, 45}}) {
+      Page page = blankPage();
+      page[y * kScreenWidthPx + x] = 12;
+      const auto lit = litCells(pictureCells(page, columns, rows, CellPattern::Braille), columns);
+      ASSERT_FALSE(lit.empty()) << columns << " " << x << "," << y;
+      EXPECT_LE(lit.size(), 4u);
+    }
+  }
+}
+
+TEST(ThinStrokes, AOnePixelLineLightsEveryCellAlongIt) {
+  Page page = blankPage();
+  for (int x = 0; x < kScreenWidthPx; ++x) page[137 * kScreenWidthPx + x] = 9;
+  for (int y = 0; y < kScreenHeightPx; ++y) page[y * kScreenWidthPx + 201] = 12;
+  const int columns = 40, rows = 15;
+  const auto cells = pictureCells(page, columns, rows, CellPattern::Braille);
+  int litRows = 0, litColumns = 0;
+  for (int row = 0; row < rows; ++row)
+    litRows += cells[row * columns + 201 * columns / 320].dots != 0;
+  for (int column = 0; column < columns; ++column)
+    litColumns += cells[(137 * rows / 200) * columns + column].dots != 0;
+  EXPECT_EQ(litRows, rows);
+  EXPECT_EQ(litColumns, columns);
+}
+
+struct MajorityCase {
+  const char* name;
+  std::vector<std::pair<int, int>> pixels;  // (pixel index in cell 0's 10 x 16 area, colour)
+  std::uint8_t colour;
+  std::uint8_t dots;
+};
+void PrintTo(const MajorityCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Majority : public ::testing::TestWithParam<MajorityCase> {};
+
+TEST_P(Majority, ACellTakesTheColourOfMostOfItsLitPixels) {
+  // At 32 x 12 braille cells, cell (0, 0) covers pixels x 0..9, y 0..15, and
+  // its dots are 5 pixels wide and 4 tall.
+  const MajorityCase& c = GetParam();
+  Page page = blankPage();
+  for (auto [at, colour] : c.pixels) page[(at / 10) * kScreenWidthPx + at % 10] = colour;
+  const auto cells = pictureCells(page, 32, 12, CellPattern::Braille);
+  EXPECT_EQ(cells[0].colour, c.colour);
+  EXPECT_EQ(cells[0].dots, c.dots);
+  for (std::size_t i = 1; i < cells.size(); ++i) ASSERT_EQ(cells[i], Cell{}) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Majority,
+                         ::testing::Values(
+                             // Three light red pixels in one dot outvote two light blue in two.
+                             MajorityCase{"three_against_two",
+                                          {{0, 12}, {1, 12}, {2, 12}, {5, 9}, {155, 9}},
+                                          12,
+                                          0x01 | 0x08 | 0x80},
+                             // Spread pixels count as much as bunched ones.
+                             MajorityCase{"spread_wins",
+                                          {{0, 9}, {1, 9}, {45, 12}, {89, 12}, {130, 12}},
+                                          12,
+                                          0x01 | 0x10 | 0x20 | 0x40},
+                             MajorityCase{"tie_to_lower_colour",
+                                          {{0, 12}, {159, 12}, {40, 9}, {80, 9}},
+                                          9,
+                                          0x01 | 0x02 | 0x04 | 0x80},
+                             MajorityCase{"one_colour", {{77, 14}}, 14, 0x10},
+                             MajorityCase{"empty", {}, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CellPattern, BrailleWhereTheLocaleAndFontHaveIt) {
+  EXPECT_EQ(chooseCellPattern("UTF-8", "xterm-256color"), CellPattern::Braille);
+  EXPECT_EQ(chooseCellPattern("UTF-8", "tmux-256color"), CellPattern::Braille);
+  EXPECT_EQ(chooseCellPattern("UTF-8", "linux"), CellPattern::HalfBlock);
+  EXPECT_EQ(chooseCellPattern("ANSI_X3.4-1968", "xterm-256color"), CellPattern::Ascii);
+  EXPECT_EQ(chooseCellPattern("ISO-8859-1", "linux"), CellPattern::Ascii);
+}
+
+TEST(CellCharacter, ShowsTheLitDotsInEachPattern) {
+  EXPECT_EQ(cellCharacter({0, 0}, CellPattern::Braille), U' ');
+  EXPECT_EQ(cellCharacter({0x01, 9}, CellPattern::Braille), U'\u2801');
+  EXPECT_EQ(cellCharacter({0xFF, 9}, CellPattern::Braille), U'\u28FF');
+  EXPECT_EQ(cellCharacter({0x01, 9}, CellPattern::HalfBlock), U'\u2580');
+  EXPECT_EQ(cellCharacter({0x02, 9}, CellPattern::HalfBlock), U'\u2584');
+  EXPECT_EQ(cellCharacter({0x03, 9}, CellPattern::HalfBlock), U'\u2588');
+  EXPECT_EQ(cellCharacter({0x01, 9}, CellPattern::Ascii), U'\'');
+  EXPECT_EQ(cellCharacter({0x02, 9}, CellPattern::Ascii), U'.');
+  EXPECT_EQ(cellCharacter({0x03, 9}, CellPattern::Ascii), U':');
+  EXPECT_EQ(cellCharacter({0, 0}, CellPattern::Ascii), U' ');
+}
+
+}  // namespace
+}  // namespace ornament
+
+namespace ornament {
+namespace {
+
+// Rows of cells written as letters: B and R a lit cell in light blue (9) or
+// light red (12), b and r a blank cell left in that colour, '.' a blank cell
+// in colour 0.
+std::vector<Cell> cellsOf(const std::string& text) {
+  std::vector<Cell> cells;
+  for (char c : text) {
+    switch (c) {
+      case 'B':
+        cells.push_back({1, 9});
+        break;
+      case 'R':
+        cells.push_back({1, 12});
+        break;
+      case 'b':
+        cells.push_back({0, 9});
+        break;
+      case 'r':
+        cells.push_back({0, 12});
+        break;
+      default:
+        cells.push_back({0, 0});
+        break;
+    }
+  }
+  return cells;
+}
+
+std::string textOf(const std::vector<Cell>& cells) {
+  std::string text;
+  for (const Cell& cell : cells) {
+    const char lit = cell.colour == 9 ? 'B' : cell.colour == 12 ? 'R' : '?';
+    text += cell.dots ? lit : cell.colour == 0 ? '.' : static_cast<char>(lit - 'A' + 'a');
+  }
+  return text;
+}
+
+struct UpdateCase {
+  const char* name;
+  int columns;
+  const char* shown;
+  const char* wanted;  // as pictureCells gives it: blanks in colour 0
+  const char* writes;  // ^ under each cell written
+  const char* result;  // what the terminal shows afterwards
+};
+void PrintTo(const UpdateCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Update : public ::testing::TestWithParam<UpdateCase> {};
+
+TEST_P(Update, WritesChangedCellsAndSpendsBlankCellsColourOnFewerChanges) {
+  const UpdateCase& c = GetParam();
+  const std::vector<Cell> shown = cellsOf(c.shown);
+  std::vector<Cell> wanted = cellsOf(c.wanted);
+  const auto writes = planCellUpdate(shown, wanted, c.columns);
+  std::string marks(shown.size(), ' ');
+  for (std::size_t i : writes) marks[i] = '^';
+  EXPECT_EQ(marks, c.writes);
+  EXPECT_EQ(textOf(wanted), c.result);
+  EXPECT_TRUE(std::is_sorted(writes.begin(), writes.end()));
+  // Whatever colours blank cells took, every lit cell is as the picture has it.
+  const std::vector<Cell> picture = cellsOf(c.wanted);
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    EXPECT_EQ(wanted[i].dots, picture[i].dots) << i;
+    if (picture[i].dots) {
+      EXPECT_EQ(wanted[i].colour, picture[i].colour) << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, Update,
+    ::testing::Values(
+        UpdateCase{"unchanged", 4, "B..B", "B..B", "    ", "B..B"},
+        UpdateCase{"blanks_keep_their_colour", 4, "b..R", "...R", "    ", "b..R"},
+        UpdateCase{"lit_to_blank_keeps_colour", 4, "B.R.", "..R.", "^   ", "b.R."},
+        UpdateCase{"blank_runs_in_next_lit_colour", 5, "R..B.", "R...B", "   ^^", "R..bB"},
+        UpdateCase{"blank_runs_in_previous_lit_colour", 5, "RR...", "B....", "^^   ", "Bb..."},
+        UpdateCase{"lone_blank_keeps_its_colour", 5, "BR...", "B....", " ^   ", "Br..."},
+        UpdateCase{"gap_filled", 8, "........", "B...B...", "^^^^^   ", "BbbbB..."},
+        UpdateCase{"widest_gap_filled", 10, "..........", "B........B", "^^^^^^^^^^", "BbbbbbbbbB"},
+        UpdateCase{"wider_gap_left", 11, "...........", "B.........B", "^         ^",
+                   "B.........B"},
+        UpdateCase{"gap_with_other_colour_left", 5, "..R..", "B.R.B", "^   ^", "B.R.B"},
+        UpdateCase{"gap_between_colours_left", 5, ".....", "B...R", "^   ^", "B...R"},
+        UpdateCase{"gap_partly_in_colour", 5, ".bb..", "B...B", "^  ^^", "BbbbB"},
+        UpdateCase{"gaps_stay_in_their_row", 3, "......", "..BB..", "  ^^  ", "..BB.."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ornament
