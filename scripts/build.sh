@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Configures and builds ornament into build/ (installing what is missing first).
+# Configures and builds ornament into build/, installing what is missing first.
+#   scripts/build.sh          the programs only
+#   scripts/build.sh test     the programs, the tests and the benchmarks
+# ORNAMENT_WERROR=ON turns warnings into errors (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [[ "${1:-}" == test ]]; then
+  scripts/setup.sh run test
+  testing=ON
+else
+  scripts/setup.sh run
+  testing=OFF
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$testing" \
+  -DORNAMENT_WERROR="${ORNAMENT_WERROR:-OFF}" >/dev/null
 cmake --build build -j"$(nproc)"

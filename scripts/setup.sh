@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing ornament needs, and nothing
-# that is already there. Safe to run again.
+# Installs the Debian packages of the named lists in scripts/packages/
+# (default: run), and nothing that is already there. Safe to run again.
+#   scripts/setup.sh run test
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-  build-essential cmake pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libgif-dev libsdl2-dev libncurses-dev libx11-dev ncurses-term
-  xvfb xdotool x11-apps imagemagick tmux procps locales
-)
+lists=("$@")
+((${#lists[@]})) || lists=(run)
+
+packages=()
+for list in "${lists[@]}"; do
+  file="scripts/packages/$list"
+  [[ -f "$file" ]] || { echo "setup: no package list '$list'" >&2; exit 2; }
+  read -ra words <<<"$(sed 's/#.*//' "$file" | tr '\n' ' ')"
+  packages+=("${words[@]}")
+done
 
 missing=()
 for package in "${packages[@]}"; do
