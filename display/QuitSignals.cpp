@@ -11,14 +11,14 @@ namespace ornament {
 namespace {
 
 // A handler may only set a flag and write to a pipe.
-volatile std::sig_atomic_t signalled = 0;
+volatile std::sig_atomic_t firstSignal = 0;
 int wakeFd = -1;
 
 constexpr char kSignalled = 's', kStop = 'x';
 
-void onSignal(int) {
+void onSignal(int signal) {
   const int savedErrno = errno;
-  signalled = 1;
+  if (firstSignal == 0) firstSignal = signal;
   if (wakeFd >= 0) [[maybe_unused]]
     auto written = write(wakeFd, &kSignalled, 1);
   errno = savedErrno;
@@ -27,7 +27,7 @@ void onSignal(int) {
 }  // namespace
 
 QuitSignals::QuitSignals(std::function<void()> wake) : wake_(std::move(wake)) {
-  signalled = 0;
+  firstSignal = 0;
   if (pipe2(pipe_, O_CLOEXEC) == 0) {
     // A full pipe must never block the handler; one byte waiting is enough.
     fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
@@ -36,14 +36,15 @@ QuitSignals::QuitSignals(std::function<void()> wake) : wake_(std::move(wake)) {
   }
   struct sigaction action {};
   action.sa_handler = onSignal;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previousInt_);
-  sigaction(SIGTERM, &action, &previousTerm_);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    sigaction(kSignals[i], &action, &previous_[i]);
 }
 
 QuitSignals::~QuitSignals() {
-  sigaction(SIGINT, &previousInt_, nullptr);
-  sigaction(SIGTERM, &previousTerm_, nullptr);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    sigaction(kSignals[i], &previous_[i], nullptr);
   wakeFd = -1;
   if (watcher_.joinable()) {
     while (write(pipe_[1], &kStop, 1) < 0 && errno == EINTR) {
@@ -54,16 +55,17 @@ QuitSignals::~QuitSignals() {
     if (fd >= 0) close(fd);
 }
 
-bool QuitSignals::raised() {
-  return signalled;
+std::optional<int> QuitSignals::status() {
+  const int signal = firstSignal;
+  if (signal == 0) return std::nullopt;
+  return 128 + signal;
 }
 
 void QuitSignals::watch() {
   // The signals go to the other threads, which they are meant to interrupt.
   sigset_t quitSignals;
   sigemptyset(&quitSignals);
-  sigaddset(&quitSignals, SIGINT);
-  sigaddset(&quitSignals, SIGTERM);
+  for (int signal : kSignals) sigaddset(&quitSignals, signal);
   pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
   for (;;) {
     char byte = 0;

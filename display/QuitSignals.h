@@ -3,24 +3,28 @@
 #include <signal.h>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace ornament {
 
-// While it lives, SIGINT and SIGTERM no longer kill the process: they raise a
-// flag for the program to end cleanly, and `wake` runs on a thread of its own
-// so that a thread blocked waiting for events can be woken. (A signal alone
-// does not wake it: event loops retry a wait that a signal interrupted.)
-// At most one exists at a time.
+// The one quit policy of every backend. While it lives, SIGINT, SIGTERM and
+// SIGHUP no longer kill the process: they note the status a shell expects
+// (128 + the signal) for the program to end with cleanly, and `wake` runs on a
+// thread of its own so that a thread blocked waiting for events can be woken.
+// (A signal alone does not wake it: event loops retry a wait that a signal
+// interrupted.) At most one exists at a time.
 class QuitSignals {
  public:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
   explicit QuitSignals(std::function<void()> wake);
   ~QuitSignals();
   QuitSignals(const QuitSignals&) = delete;
   QuitSignals& operator=(const QuitSignals&) = delete;
 
-  // Whether SIGINT or SIGTERM arrived since construction.
-  static bool raised();
+  // The exit status for the first quit signal since construction, if any.
+  static std::optional<int> status();
 
  private:
   void watch();
@@ -28,8 +32,7 @@ class QuitSignals {
   std::function<void()> wake_;
   int pipe_[2] = {-1, -1};
   std::thread watcher_;
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
+  struct sigaction previous_[std::size(kSignals)] = {};
 };
 
 }  // namespace ornament

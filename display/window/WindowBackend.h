@@ -15,8 +15,9 @@ namespace ornament {
 // here (no desktop, or SDL fails); nothing is left open then, so the caller
 // can try another backend.
 //
-// While the backend lives, SIGINT and SIGTERM ask the program to end, like
-// closing the window. At most one window backend exists at a time.
+// Closing the window asks the program to end with status 0; while the backend
+// lives, SIGINT, SIGTERM and SIGHUP ask it to end with 130, 143 and 129 (see
+// QuitSignals). At most one window backend exists at a time.
 std::unique_ptr<Backend> openWindowBackend(std::string& whyNot);
 
 }  // namespace ornament

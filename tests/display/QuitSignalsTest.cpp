@@ -16,16 +16,16 @@ void previousHandler(int) {
 
 class QuitSignalsTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(QuitSignalsTest, RaisesTheFlagWakesTheWaiterAndGivesTheSignalBackAfterwards) {
+TEST_P(QuitSignalsTest, NotesTheShellsStatusWakesTheWaiterAndGivesTheSignalBackAfterwards) {
   const int signal = GetParam();
   std::signal(signal, previousHandler);
   previousHandlerRan = 0;
   {
     std::promise<void> woken;
     QuitSignals signals([&] { woken.set_value(); });
-    EXPECT_FALSE(QuitSignals::raised());
+    EXPECT_EQ(QuitSignals::status(), std::nullopt);
     std::raise(signal);
-    EXPECT_TRUE(QuitSignals::raised());
+    EXPECT_EQ(QuitSignals::status(), 128 + signal);
     // Only a guard against hanging: the wake-up comes from another thread.
     EXPECT_EQ(woken.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(previousHandlerRan, 0);
@@ -35,16 +35,17 @@ TEST_P(QuitSignalsTest, RaisesTheFlagWakesTheWaiterAndGivesTheSignalBackAfterwar
   std::signal(signal, SIG_DFL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
-TEST(QuitSignals, StartsLoweredForEachNewLife) {
+TEST(QuitSignals, TheFirstSignalDecidesAndEachNewLifeStartsClear) {
   {
     QuitSignals signals([] {});
     std::raise(SIGTERM);
-    ASSERT_TRUE(QuitSignals::raised());
+    std::raise(SIGINT);
+    ASSERT_EQ(QuitSignals::status(), 128 + SIGTERM);
   }
   QuitSignals again([] {});
-  EXPECT_FALSE(QuitSignals::raised());
+  EXPECT_EQ(QuitSignals::status(), std::nullopt);
 }
 
 }  // namespace

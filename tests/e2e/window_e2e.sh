@@ -52,7 +52,7 @@ wait_exit() {
 step "starting Xvfb"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
@@ -76,11 +76,12 @@ start() {
   xdotool windowmove --sync "$window" 0 0
 }
 
-# Expects the program to end with status 0 within $2 seconds.
+# Expects the program "$1" to end with status $3 (default 0) within $2 seconds.
 expect_end() {
+  local want=${3:-0}
   wait_exit "$program" "$2" || fail "$1: still running after $2 s"
   program=
-  ((exit_status == 0)) || fail "$1: exit status $exit_status"
+  ((exit_status == want)) || fail "$1: exit status $exit_status, not $want"
   [[ ! -s "$work/out.$1" ]] || fail "$1: wrote to standard output: $(cat "$work/out.$1")"
 }
 
@@ -88,12 +89,41 @@ shot() { import -window "$window" -depth 8 "$work/$1.ppm"; }
 
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
 
+# Runs "$2..." every 0.1 s until it succeeds; fails with the last output after
+# $1 seconds. The deadlines are generous: on a busy machine a screenshot alone
+# can take a good part of a second.
+eventually() {
+  local limit=$1 deadline
+  shift
+  deadline=$((SECONDS + limit))
+  until "$@" >"$work/last-try" 2>&1; do
+    ((SECONDS < deadline)) || { cat "$work/last-try" >&2; return 1; }
+    sleep 0.1
+  done
+  cat "$work/last-try"
+}
+
+# Whether a shot named $1 shows the ornament at X Y WIDTH HEIGHT ($2..$5).
+shows_picture() {
+  shot "$1"
+  "$picture_check" "$work/$1.ppm" "$2" "$3" "$4" "$5" "${pages[@]}"
+}
+
+# Whether a shot named $1 of the 960 x 720 window shows enough of the ornament
+# drawn that smaller windows still show plenty of it.
+shows_much_drawn() {
+  local counts
+  counts=$(shows_picture "$1" 0 0 960 720) || { echo "$counts"; return 1; }
+  echo "$counts"
+  awk '{for (i = 1; i < NF; i++) if ($(i+1) == "light") n[$(i+2)] = $i}
+       END {exit !(n["blue,"] >= 2000 && n["red,"] >= 2000)}' <<<"$counts"
+}
+
 # Resizes the window and waits until it has that size.
 resize() {
   xdotool windowsize "$window" "$1" "$2"
-  for _ in $(seq 50); do [[ "$(geometry)" == "$1x$2" ]] && break; sleep 0.1; done
+  for _ in $(seq 300); do [[ "$(geometry)" == "$1x$2" ]] && break; sleep 0.1; done
   [[ "$(geometry)" == "$1x$2" ]] || fail "the window did not take the size $1x$2"
-  sleep 0.3  # a refresh or two to redraw
 }
 
 # Takes $2 shots about 100 ms apart, named $1.0 ...
@@ -117,6 +147,23 @@ differing_pairs() {
 # How many different pictures the shots $1.* show.
 distinct() { md5sum "$work/$1".*.ppm | awk '{print $1}' | sort -u | wc -l; }
 
+# Whether four shots in a row show at least two pictures: playback runs.
+pictures_change() {
+  rm -f "$work/$1".*.ppm
+  shots "$1" 4
+  (($(distinct "$1") >= 2))
+}
+
+# Whether five shots 100 ms apart show at most one change: the pauses are long.
+pictures_stand() {
+  local differ
+  rm -f "$work/$1".*.ppm
+  shots "$1" 5
+  differ=$(differing_pairs "$1" 5)
+  echo "$differ of 4 shots 100 ms apart differ from the one before"
+  ((differ <= 1))
+}
+
 # Several keys at once: in each cycle of playback the key read for the speed
 # and the key read for Enter alternate, so a burst of keys reaches both.
 keys() { xdotool key --delay 0 "$@"; }
@@ -125,41 +172,29 @@ keys() { xdotool key --delay 0 "$@"; }
 step "window: size, picture and colours while drawing"
 start main
 [[ "$(geometry)" == 960x720 ]] || fail "initial window $(geometry), not 960x720 (3 x 320x240 in 80 % of 1280x1024)"
-sleep 4
-shot drawing
-"$picture_check" "$work/drawing.ppm" 0 0 960 720 "${pages[@]}" || fail "the picture while drawing"
+eventually 60 shows_much_drawn drawing || fail "the picture while drawing"
 
 step "Enter starts playback: the pages cycle"
 keys Return
-sleep 0.5
-shots playback 4
 # At 30 pages a second consecutive shots nearly always differ; all four show
 # the same picture only if each interval were a whole playback cycle.
-differ=$(differing_pairs playback 4)
-(($(distinct playback) >= 2)) || fail "four shots in playback show the same picture"
-echo "$differ of 3 shots in playback differ from the one before"
+eventually 30 pictures_change playback || fail "shots in playback show the same picture"
 "$picture_check" "$work/playback.0.ppm" 0 0 960 720 "${pages[@]}" || fail "the picture in playback"
 
 step "a wide window: bars left and right"
 resize 1200 600
-shot wide
-"$picture_check" "$work/wide.ppm" 200 0 800 600 "${pages[@]}" || fail "the picture in a wide window"
+eventually 30 shows_picture wide 200 0 800 600 || fail "the picture in a wide window"
 
 step "a tall window: bars above and below"
 resize 600 900
-shot tall
-"$picture_check" "$work/tall.ppm" 0 225 600 450 "${pages[@]}" || fail "the picture in a tall window"
+eventually 30 shows_picture tall 0 225 600 450 || fail "the picture in a tall window"
 
 step "left arrows slow playback down"
 resize 960 720
 # Twelve keys, six of them read for the speed: a pause of 23 x 64 steps,
 # 2.1 s (if they arrive in two bursts, one fewer may count: still 1.07 s).
 keys Left Left Left Left Left Left Left Left Left Left Left Left
-sleep 3.5  # the ever slower pauses that read them
-shots slow 5
-differ=$(differing_pairs slow 5)
-((differ <= 1)) || fail "$differ of 4 shots 100 ms apart differ after the left arrows"
-echo "$differ of 4 shots after the left arrows differ from the one before"
+eventually 60 pictures_stand slow || fail "playback did not slow down after the left arrows"
 
 step "Esc ends the program"
 # Typed while a page is shown, one Esc is read by the next poll for the speed,
@@ -170,38 +205,41 @@ expect_end main 5
 # --- a close request and the signals end it at once, in any phase ------------
 step "a close request while drawing"
 start close-drawing
-sleep 1
+eventually 30 shows_picture close-drawing 0 0 960 720 || fail "close-drawing: no picture"
 "$send_close" "$window"
 expect_end close-drawing 3
 
 # Playback with a pause of 23 x 64 steps (2.1 s), well into such a pause.
 slow_playback() {
-  sleep 2  # enough of the ornament on every page to see
+  # Enough of the ornament on every page to see.
+  eventually 30 shows_picture "$1" 0 0 960 720 || fail "$1: no picture"
   keys Return
-  sleep 0.3
+  eventually 30 pictures_change "$1-playing" || fail "$1: playback did not start"
   keys Left Left Left Left Left Left Left Left Left Left Left Left
-  sleep 5
+  eventually 60 pictures_stand "$1-slow" || fail "$1: playback did not slow down"
 }
 
 step "a long pause: the window still redraws when resized, and closes at once"
 start close-pause
-slow_playback
+slow_playback close-pause
 resize 1200 600
-shot pause-wide
-"$picture_check" "$work/pause-wide.ppm" 200 0 800 600 "${pages[@]}" || fail "the picture in a long pause"
+eventually 30 shows_picture pause-wide 200 0 800 600 || fail "the picture in a long pause"
 "$send_close" "$window"
 expect_end close-pause 1
 
+# The signals end it as a shell expects: 128 + the signal's number.
 step "SIGTERM in a long pause"
 start sigterm-pause
-slow_playback
+slow_playback sigterm-pause
 kill -TERM "$program"
-expect_end sigterm-pause 1
+expect_end sigterm-pause 1 143
 
-step "SIGINT while drawing"
+step "SIGINT and SIGHUP while drawing"
 start sigint-drawing
-sleep 1
 kill -INT "$program"
-expect_end sigint-drawing 2
+expect_end sigint-drawing 2 130
+start sighup-drawing
+kill -HUP "$program"
+expect_end sighup-drawing 2 129
 
 echo "PASS"
