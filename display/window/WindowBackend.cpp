@@ -10,9 +10,10 @@
 #include <thread>
 
 #include "display/QuitSignals.h"
-#include "display/window/PagePixels.h"
+#include "display/window/PageScaler.h"
 #include "display/window/PresentPacer.h"
 #include "display/window/SdlKeys.h"
+#include "display/window/VideoDriver.h"
 #include "display/window/WindowLayout.h"
 
 namespace ornament {
@@ -26,17 +27,6 @@ constexpr int kLongestSleepMs = 250;
 bool isSet(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
-}
-
-// The desktop the window was to open on, for a message: " on DISPLAY=:0".
-std::string desktopNamed() {
-  std::string named;
-  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
-    if (!isSet(name)) continue;
-    named += named.empty() ? " on " : " or ";
-    named += std::string(name) + "=" + std::getenv(name);
-  }
-  return named;
 }
 
 // Whether an OpenGL renderer draws on a software rasteriser, as on a machine
@@ -77,7 +67,6 @@ class WindowBackend final : public Backend {
 
  private:
   bool createRenderer(Uint32 flags);
-  bool createPageTexture();
   void readRefreshRate();
   // Events are handled as they come; typed keys go straight into `keys`.
   void handleEvents(KeyBuffer& keys);
@@ -85,8 +74,6 @@ class WindowBackend final : public Backend {
   void sleepUntil(HostClock::time_point wake, KeyBuffer& keys);
   void presentIfDue();
   void present();
-  void uploadPage(const Page& page);
-  SDL_Texture* scaledPage(const PictureLayout& layout);
   void toggleFullScreen();
 
   bool sdlStarted_ = false;
@@ -96,13 +83,7 @@ class WindowBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   int maxTextureWidthPx_ = 0, maxTextureHeightPx_ = 0;
-  // The page as it was last uploaded: 320 x 200, drawn with nearest neighbour.
-  SDL_Texture* pageTexture_ = nullptr;
-  // The page blown up by whole numbers, brought to the picture's size with
-  // linear filtering (see PictureLayout).
-  SDL_Texture* scaledTexture_ = nullptr;
-  int scaledX_ = 0, scaledY_ = 0;
-  bool scaledStale_ = true;
+  std::optional<PageScaler> scaler_;
 
   // The Display's screen, kept from its last show: read only during the
   // Display's own calls (show, waitUntil), while it surely lives.
@@ -116,39 +97,30 @@ class WindowBackend final : public Backend {
 
 WindowBackend::~WindowBackend() {
   signals_.reset();
-  if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
-  if (pageTexture_) SDL_DestroyTexture(pageTexture_);
+  scaler_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdlStarted_) SDL_Quit();
 }
 
 bool WindowBackend::open(std::string& whyNot) {
+  const DesktopEnvironment desktop = currentDesktopEnvironment();
 #if defined(__unix__) && !defined(__APPLE__)
-  // Only a desktop will do. Left to itself SDL would go on to drivers that
-  // show nothing (offscreen) or take over the console, and report success.
-  // A driver the user chose is the user's business.
-  if (!isSet("SDL_VIDEODRIVER")) {
-    std::string drivers;
-    // Wayland first: under a scaling compositor only a native client gets
-    // the real pixels rather than being pixel-doubled.
-    if (isSet("WAYLAND_DISPLAY")) drivers = "wayland";
-    if (isSet("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
-    if (drivers.empty()) {
-      whyNot = "no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-      return false;
-    }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  const VideoDriverChoice drivers = chooseVideoDrivers(desktop);
+  if (drivers.whyNot) {
+    whyNot = *drivers.whyNot;
+    return false;
   }
+  if (!drivers.hint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.hint.c_str());
 #endif
-  // Our own handlers report SIGINT and SIGTERM; SDL's would turn them into a
+  // Our own handlers report the quit signals; SDL's would turn them into a
   // quit event only when events are next read.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A window among others: leave the desktop's compositor on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    whyNot = "cannot open a window" + desktopNamed() + ": " + SDL_GetError();
+    whyNot = "cannot open a window" + desktopNamed(desktop) + ": " + SDL_GetError();
     return false;
   }
   sdlStarted_ = true;
@@ -158,9 +130,9 @@ bool WindowBackend::open(std::string& whyNot) {
     SDL_PushEvent(&quit);
   });
 
-  SDL_Rect desktop{0, 0, 1280, 1024};
-  SDL_GetDisplayUsableBounds(0, &desktop);
-  const int scale = initialWindowScale(desktop.w, desktop.h);
+  SDL_Rect usable{0, 0, 1280, 1024};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int scale = initialWindowScale(usable.w, usable.h);
   // Hidden until the program switches to graphics: the text screen it starts
   // on lasts only an instant.
   // 320 x 240: the page's width by the height that gives it 4:3.
@@ -183,7 +155,8 @@ bool WindowBackend::open(std::string& whyNot) {
     whyNot = std::string("cannot draw in a window: ") + SDL_GetError();
     return false;
   }
-  if (!createPageTexture()) {
+  scaler_.emplace(renderer_);
+  if (!scaler_->ready()) {
     whyNot = std::string("cannot draw in a window: ") + SDL_GetError();
     return false;
   }
@@ -207,15 +180,6 @@ bool WindowBackend::createRenderer(Uint32 flags) {
     maxTextureWidthPx_ = info.max_texture_width;
     maxTextureHeightPx_ = info.max_texture_height;
   }
-  return true;
-}
-
-bool WindowBackend::createPageTexture() {
-  pageTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   kScreenWidthPx, kScreenHeightPx);
-  if (!pageTexture_) return false;
-  SDL_SetTextureScaleMode(pageTexture_, SDL_ScaleModeNearest);
-  uploadedRevision_.reset();
   return true;
 }
 
@@ -269,7 +233,7 @@ void WindowBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
 }
 
 std::optional<int> WindowBackend::quitRequested() {
-  if (QuitSignals::raised()) return 0;
+  if (auto status = QuitSignals::status()) return status;
   return quit_;
 }
 
@@ -326,16 +290,12 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
       for (KeyCode& code : translateText(event.text.text)) keys.push(std::move(code));
       break;
     case SDL_RENDER_TARGETS_RESET:
-      scaledStale_ = true;
+      scaler_->targetsLost();
       pacer_.changed();
       break;
     case SDL_RENDER_DEVICE_RESET:
-      // Every texture is gone: make them anew and upload the page again.
-      if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
-      scaledTexture_ = nullptr;
-      scaledX_ = scaledY_ = 0;
-      if (pageTexture_) SDL_DestroyTexture(pageTexture_);
-      createPageTexture();
+      scaler_->texturesLost();
+      uploadedRevision_.reset();
       pacer_.changed();
       break;
     default:
@@ -352,8 +312,8 @@ void WindowBackend::presentIfDue() {
 }
 
 void WindowBackend::present() {
-  if (screen_ && pageTexture_ && uploadedRevision_ != screen_->revision()) {
-    uploadPage(screen_->visiblePixels());
+  if (screen_ && uploadedRevision_ != screen_->revision()) {
+    scaler_->upload(screen_->visiblePixels());
     uploadedRevision_ = screen_->revision();
   }
   int widthPx = 0, heightPx = 0;
@@ -363,45 +323,8 @@ void WindowBackend::present() {
 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (!layout.empty() && pageTexture_) {
-    const SDL_Rect picture{layout.xPx, layout.yPx, layout.widthPx, layout.heightPx};
-    // Exact whole-number sizes need no second pass; and if the intermediate
-    // cannot be had, nearest neighbour alone still shows every pixel.
-    SDL_Texture* source = layout.exact() ? pageTexture_ : scaledPage(layout);
-    SDL_RenderCopy(renderer_, source ? source : pageTexture_, nullptr, &picture);
-  }
+  scaler_->draw(layout);
   SDL_RenderPresent(renderer_);
-}
-
-void WindowBackend::uploadPage(const Page& page) {
-  void* pixels = nullptr;
-  int pitchBytes = 0;
-  if (SDL_LockTexture(pageTexture_, nullptr, &pixels, &pitchBytes) != 0) return;
-  pageToArgb(page, static_cast<std::uint32_t*>(pixels), pitchBytes / int(sizeof(std::uint32_t)));
-  SDL_UnlockTexture(pageTexture_);
-  scaledStale_ = true;
-}
-
-SDL_Texture* WindowBackend::scaledPage(const PictureLayout& layout) {
-  if (!scaledTexture_ || scaledX_ != layout.scaleX || scaledY_ != layout.scaleY) {
-    if (scaledTexture_) SDL_DestroyTexture(scaledTexture_);
-    scaledTexture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                          kScreenWidthPx * layout.scaleX, kScreenHeightPx * layout.scaleY);
-    scaledX_ = scaledY_ = 0;
-    if (!scaledTexture_) return nullptr;
-    SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
-    scaledX_ = layout.scaleX;
-    scaledY_ = layout.scaleY;
-    scaledStale_ = true;
-  }
-  if (scaledStale_) {
-    SDL_SetRenderTarget(renderer_, scaledTexture_);
-    SDL_RenderCopy(renderer_, pageTexture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    scaledStale_ = false;
-  }
-  return scaledTexture_;
 }
 
 void WindowBackend::toggleFullScreen() {

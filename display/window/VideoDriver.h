@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ornament {
+
+// What the environment says about the desktops there are to open a window on.
+struct DesktopEnvironment {
+  std::optional<std::string> sdlVideoDriver;  // $SDL_VIDEODRIVER, when set and not empty
+  std::optional<std::string> waylandDisplay;  // $WAYLAND_DISPLAY, likewise
+  std::optional<std::string> x11Display;      // $DISPLAY, likewise
+};
+
+// The environment this process runs in.
+DesktopEnvironment currentDesktopEnvironment();
+
+// Which of SDL's video drivers to allow, in order, as SDL's hint takes them.
+struct VideoDriverChoice {
+  // Empty: leave the choice to SDL (the user named a driver).
+  std::string hint;
+  // Set when there is no desktop at all: why no window can be opened.
+  std::optional<std::string> whyNot;
+};
+
+// Only a desktop will do. Left to itself SDL would go on to drivers that show
+// nothing (offscreen) or take over the console, and report success. A driver
+// the user chose is the user's business. Wayland comes first: under a scaling
+// compositor only a native client gets the real pixels rather than being
+// pixel-doubled.
+VideoDriverChoice chooseVideoDrivers(const DesktopEnvironment& environment);
+
+// The desktop the window was to open on, for a message: " on DISPLAY=:0".
+std::string desktopNamed(const DesktopEnvironment& environment);
+
+}  // namespace ornament

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "display/window/VideoDriver.h"
+
+namespace ornament {
+namespace {
+
+struct DriverCase {
+  DesktopEnvironment environment;
+  std::string hint;
+  bool refused;
+  std::string named;
+};
+
+class VideoDriverTest : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(VideoDriverTest, AllowsOnlyTheDesktopsThereAreWaylandFirst) {
+  const DriverCase& c = GetParam();
+  const VideoDriverChoice choice = chooseVideoDrivers(c.environment);
+  EXPECT_EQ(choice.hint, c.hint);
+  EXPECT_EQ(choice.whyNot.has_value(), c.refused);
+  EXPECT_EQ(desktopNamed(c.environment), c.named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, VideoDriverTest,
+    ::testing::Values(
+        DriverCase{{std::nullopt, std::nullopt, ":0"}, "x11", false, " on DISPLAY=:0"},
+        DriverCase{{std::nullopt, "wayland-0", std::nullopt},
+                   "wayland",
+                   false,
+                   " on WAYLAND_DISPLAY=wayland-0"},
+        DriverCase{{std::nullopt, "wayland-0", ":1"},
+                   "wayland,x11",
+                   false,
+                   " on WAYLAND_DISPLAY=wayland-0 or DISPLAY=:1"},
+        DriverCase{{std::nullopt, std::nullopt, std::nullopt}, "", true, ""},
+        // The user's own choice stands, even with no desktop in sight.
+        DriverCase{{"kmsdrm", std::nullopt, std::nullopt}, "", false, ""},
+        DriverCase{
+            {"x11", "wayland-0", ":0"}, "", false, " on WAYLAND_DISPLAY=wayland-0 or DISPLAY=:0"}));
+
+}  // namespace
+}  // namespace ornament
