@@ -1,42 +1,90 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <optional>
+#include <string>
 
 #include "display/terminal/TerminalBackend.h"
 
 namespace ornament {
 namespace {
 
-// Puts /dev/null in place of a standard stream for the life of the object.
-class NotATerminal {
+// Puts a stream of the given kind in place of a standard stream for the life
+// of the object.
+enum class Stream { Pipe, PseudoTerminal };
+
+class ReplacedStream {
  public:
-  explicit NotATerminal(int fd) : fd_(fd), saved_(dup(fd)) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, fd_);
-    close(null);
+  ReplacedStream(int fd, Stream kind) : fd_(fd), saved_(dup(fd)) {
+    int ends[2] = {-1, -1};
+    if (kind == Stream::Pipe) {
+      EXPECT_EQ(pipe(ends), 0);
+    } else {
+      EXPECT_EQ(openpty(&ends[0], &ends[1], nullptr, nullptr, nullptr), 0);
+    }
+    // The pty's terminal side, or the pipe's end this stream uses; the other
+    // end stays open, as a terminal's or a pipe's other side would be.
+    const bool ourEndFirst = kind == Stream::Pipe && fd == STDIN_FILENO;
+    dup2(ourEndFirst ? ends[0] : ends[1], fd_);
+    close(ourEndFirst ? ends[0] : ends[1]);
+    other_ = ourEndFirst ? ends[1] : ends[0];
   }
-  ~NotATerminal() {
+  ~ReplacedStream() {
     dup2(saved_, fd_);
     close(saved_);
+    close(other_);
   }
 
  private:
-  int fd_, saved_;
+  int fd_, saved_, other_ = -1;
 };
 
-TEST(OpenTerminalBackend, SaysWhyWhenStandardInputIsNoTerminal) {
-  NotATerminal input(STDIN_FILENO);
+// TERM unset for the life of the object: a terminal that gets past the
+// check on its streams is refused for that instead, before ncurses starts.
+class NoTerm {
+ public:
+  NoTerm() {
+    if (const char* term = getenv("TERM")) saved_ = term;
+    unsetenv("TERM");
+  }
+  ~NoTerm() {
+    if (saved_) setenv("TERM", saved_->c_str(), 1);
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+struct StreamsCase {
+  Stream input, output;
+  const char* whyNot;
+};
+
+class OpenTerminalBackend : public ::testing::TestWithParam<StreamsCase> {};
+
+TEST_P(OpenTerminalBackend, NeedsATerminalOnBothStandardStreams) {
+  const StreamsCase& c = GetParam();
+  NoTerm noTerm;
   std::string whyNot;
-  EXPECT_EQ(openTerminalBackend(whyNot), nullptr);
-  EXPECT_EQ(whyNot, "standard input and output are not a terminal");
+  {
+    ReplacedStream input(STDIN_FILENO, c.input);
+    ReplacedStream output(STDOUT_FILENO, c.output);
+    EXPECT_EQ(openTerminalBackend(whyNot), nullptr);
+  }
+  EXPECT_EQ(whyNot, c.whyNot);
 }
 
-TEST(OpenTerminalBackend, SaysWhyWhenStandardOutputIsNoTerminal) {
-  NotATerminal output(STDOUT_FILENO);
-  std::string whyNot;
-  EXPECT_EQ(openTerminalBackend(whyNot), nullptr);
-  EXPECT_EQ(whyNot, "standard input and output are not a terminal");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Streams, OpenTerminalBackend,
+    ::testing::Values(StreamsCase{Stream::Pipe, Stream::PseudoTerminal,
+                                  "standard input and output are not a terminal"},
+                      StreamsCase{Stream::PseudoTerminal, Stream::Pipe,
+                                  "standard input and output are not a terminal"},
+                      StreamsCase{Stream::PseudoTerminal, Stream::PseudoTerminal,
+                                  "TERM is not set"}));
 
 }  // namespace
 }  // namespace ornament

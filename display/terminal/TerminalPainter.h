@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "display/Screen.h"
+#include "display/terminal/CellPicture.h"
+#include "display/terminal/TerminalColours.h"
+
+namespace ornament {
+
+// Paints the Screen on the terminal ncurses has open: the text screen as
+// text, the graphics screen as a 4:3 picture of braille (or block, or ASCII)
+// cells, largest that fits, centred, or a request to enlarge the terminal.
+// Only cells that changed are touched; ncurses then sends only what differs
+// from what the terminal shows.
+class TerminalPainter {
+ public:
+  TerminalPainter(CellPattern pattern, ColourDepth depth);
+
+  // Takes the terminal's size anew; the next paint draws everything.
+  void layOut();
+  // Whatever is on the terminal may be gone: the next paint draws everything.
+  void forgetShown() { redrawWhole_ = true; }
+  bool showsNothing() const { return shown_ == Shown::Nothing || redrawWhole_; }
+
+  // Paints the screen into ncurses' picture of the terminal, and sends it.
+  void paint(const Screen& screen);
+
+ private:
+  enum class Shown { Nothing, Text, Picture, TooSmall };
+
+  void setUpColours();
+  void paintText(const Screen& screen);
+  void paintPicture(const Screen& screen);
+  void paintTooSmall();
+  void putCell(int row, int column, Cell cell);
+
+  CellPattern pattern_;
+  ColourDepth depth_;
+  int columns_ = 0, rows_ = 0;
+  std::optional<CellRect> picture_;  // where the picture goes; empty when too small
+  Shown shown_ = Shown::Nothing;
+  std::vector<Cell> shownCells_;  // the picture as the terminal has it
+  bool redrawWhole_ = true;
+};
+
+}  // namespace ornament

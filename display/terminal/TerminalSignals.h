@@ -1,0 +1,53 @@
+#pragma once
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+
+#include "display/QuitSignals.h"
+
+namespace ornament {
+
+// The process-wide signals of a program in the terminal. The handlers only
+// note what happened and wake the program's poll through a pipe; the program
+// acts on it between frames, where ncurses may be called. The quit signals
+// follow the one policy of every backend (QuitSignals).
+//
+// Made before ncurses starts, so that ncurses, seeing handlers in place,
+// installs none of its own (its SIGINT handler would exit with its own
+// status). At most one exists at a time.
+class TerminalSignals {
+ public:
+  // False, with errno set, when the wake-up pipe cannot be had; nothing is
+  // installed then.
+  bool install();
+  ~TerminalSignals();
+
+  // Readable whenever a signal arrived; drain it once woken.
+  int wakeFd() const;
+  void drainWake();
+
+  std::optional<int> quitStatus() const { return QuitSignals::status(); }
+  // Each is true once for every time it happened since last asked.
+  bool takeResize();
+  bool takeSuspend();
+  bool takeContinue();
+
+  // Stops the process as Ctrl+Z would have, until the shell continues it.
+  // The terminal must have been given back first.
+  void stopHere();
+
+  // For a crash: the bytes that take the terminal back out of the program's
+  // screen and the modes it had before. Sending them and setting the modes is
+  // all a crashing process can safely do; armed while the program's screen is
+  // up.
+  static void armCrashRestore(const std::string& bytes, const termios& shellModes);
+  static void disarmCrashRestore();
+
+ private:
+  std::optional<QuitSignals> quit_;
+  bool installed_ = false;
+};
+
+}  // namespace ornament
