@@ -150,6 +150,19 @@ check_picture() {
 has_braille() { capture "$1" | braille_cells | grep -q .; }
 no_braille() { ! has_braille "$1"; }
 
+# cycles_pages SESSION: 20 captures 40 ms apart show between 2 and 12
+# different pictures, as playback's six pages do; the number goes to $distinct.
+cycles_pages() {
+  local i
+  rm -f "$work/$1".frame*
+  for i in $(seq 1 20); do
+    capture "$1" >"$work/$1.frame$i"
+    sleep 0.04
+  done
+  distinct=$(md5sum "$work/$1".frame* | awk '{ print $1 }' | sort -u | wc -l)
+  ((distinct >= 2 && distinct <= 12))
+}
+
 # The program runs from a small shell in the pane that waits for a go-ahead
 # (so the pane's modes can be read first), records the terminal's modes before
 # and after and the exit status, then stays so that the pane can be read.
@@ -223,14 +236,7 @@ wait_for 30 check_picture ansi 0 0 160 60 94 91 ||
 pass "ansi: braille cells in bright blue and bright red where the ornament lies"
 
 tm send-keys -t ansi Enter
-sleep 0.5
-for i in $(seq 1 20); do
-  capture ansi >"$work/frame$i"
-  sleep 0.04
-done
-distinct=$(md5sum "$work"/frame* | awk '{ print $1 }' | sort -u | wc -l)
-((distinct >= 2 && distinct <= 12)) ||
-  fail "ansi: $distinct different pictures in 20 captures; playback cycles six pages"
+wait_for 30 cycles_pages ansi || fail "ansi: $distinct different pictures in 20 captures; playback cycles six pages"
 pass "ansi: playback cycles ($distinct different pictures in 20 captures)"
 
 tm resize-window -t ansi -x 160 -y 30
@@ -257,7 +263,7 @@ start_run fallback 100 40 "" "$window_bin"
 wait_for 30 check_picture fallback 0 1 100 38 94 91 ||
   fail "fallback: ornament with no desktop shows no picture in the terminal"
 tm send-keys -t fallback Enter
-sleep 0.5
+wait_for 30 cycles_pages fallback || fail "fallback: Enter did not start playback"
 tm send-keys -t fallback Escape
 check_ending fallback 0
 
@@ -275,7 +281,7 @@ alternate_off shell || fail "shell: stopped, but the alternate screen is still o
 [[ $(pane_modes shell) == "$(cat "$work/shell.modes")" ]] || fail "shell: stopped, but the modes are not restored"
 tm send-keys -t shell "stty -g > shell.stopped" Enter
 wait_for 10 exists "$work/shell.stopped" || fail "shell: the shell does not answer"
-sleep 0.2
+wait_for 10 [ -s "$work/shell.stopped" ] || fail "shell: stty -g wrote nothing"
 cmp -s "$work/shell.before" "$work/shell.stopped" || fail "shell: stopped, but stty -g differs"
 pass "shell: Ctrl+Z suspends with the terminal restored"
 tm send-keys -t shell fg Enter
@@ -305,10 +311,14 @@ check_ending crash 139 # the shell's status for a death by SIGSEGV
 check_ending hangup 129
 
 # ---- 2, again: default playback of the whole ornament -----------------------
-# The drawing takes 40.3 s; then playback runs at its default 30 pages a
-# second.
-sleep $((started_full + 45 - SECONDS > 0 ? started_full + 45 - SECONDS : 0))
-(($(capture full | braille_cells | wc -l) >= 1500)) || fail "full: no finished picture"
+# The finished ornament lights about 2,900 cells of a 160 x 60 pane; the
+# drawing passes 2,800 only in its second half.
+much_drawn() { (($(capture "$1" | braille_cells | wc -l) >= 2800)); }
+wait_for 120 much_drawn full || fail "full: no finished picture"
+wait_for 120 much_drawn direct || fail "direct: no finished picture"
+# The drawing lasts 40.3 s on the program's clock, the host's: the bytes are
+# measured in playback at its default 30 pages a second, after it.
+while ((SECONDS < started_full + 41)); do sleep 0.5; done
 pass "full, direct: the whole ornament drawn, playback at the default speed"
 measure_bytes full 10 >"$work/full.measured" &
 measure_bytes direct 10

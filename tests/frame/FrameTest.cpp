@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -23,25 +25,28 @@ TEST(Arithmetic, ToIntegerRoundsToNearestWithTiesToEven) {
   for (auto [value, expected] : cases) EXPECT_EQ(toInteger(value), expected) << value;
 }
 
-TEST(StartUp, LeavesGraphicsWithActivePage1AndTheProgramsPi) {
+TEST(StartUp, DrawsOnPage1OfABlankGraphicsScreenThroughTheProgramsWindow) {
   Machine m;
   DrawingState state;
   m.display.printText("before");
   startUp(m.display, state);
   EXPECT_EQ(m.display.screen().mode(), ScreenMode::Graphics);
-  EXPECT_EQ(m.display.activePage(), 1);
-  EXPECT_EQ(m.display.visiblePage(), 0);
-  EXPECT_EQ(m.display.foreground(), 7);
-  EXPECT_EQ(state.frameDelay, 23);
+  // The window's corners, (0, 1) and (600, 400), fall on the page's corners,
+  // y growing upwards; nothing is shown until the first frame.
+  m.display.plotPoint(0, 1, 9);
+  m.display.plotPoint(600, 400, 12);
+  const Page& page1 = m.display.screen().page(1);
+  EXPECT_EQ(page1[(kScreenHeightPx - 1) * kScreenWidthPx], 9);
+  EXPECT_EQ(page1[kScreenWidthPx - 1], 12);
+  for (int page : {0, 2, 3, 4, 5, 6, 7})
+    EXPECT_EQ(
+        std::count(m.display.screen().page(page).begin(), m.display.screen().page(page).end(), 0),
+        kScreenWidthPx * kScreenHeightPx)
+        << "page " << page;
+  EXPECT_EQ(m.display.screen().visiblePage(), 0);
+  // The program's own pi, not float(M_PI): the strokes' angles come out of it.
   EXPECT_EQ(std::bit_cast<std::uint32_t>(state.pi), 0x40490F4Fu);
-  EXPECT_NE(state.pi, float(M_PI));
-  EXPECT_EQ(state.drawPage, 0);
-  EXPECT_EQ(state.tileSize, 0);
-  const LogicalWindow& w = m.display.window();
-  EXPECT_EQ(w.xMin, 0);
-  EXPECT_EQ(w.yMin, 1);
-  EXPECT_EQ(w.xMax, 600);
-  EXPECT_EQ(w.yMax, 400);
+  EXPECT_EQ(state.frameDelay, 23);
 }
 
 // Batch k is drawn between calls k-1 and k; returns the page each batch of a

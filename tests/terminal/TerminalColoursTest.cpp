@@ -13,11 +13,6 @@ TEST(AnsiColour, MapsEachPcColourToTheAnsiColourOfTheSameHue) {
   for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(ansiColour(pc), expected[pc]) << "PC colour " << pc;
 }
 
-TEST(AnsiColour, TheOrnamentsColoursAreBrightBlueAndBrightRed) {
-  EXPECT_EQ(ansiColour(9), 12);
-  EXPECT_EQ(ansiColour(12), 9);
-}
-
 TEST(PackedRgb, PutsRedHighest) {
   EXPECT_EQ(packedRgb(kPalette[9]), 0x5555FF);
   EXPECT_EQ(packedRgb(kPalette[12]), 0xFF5555);
