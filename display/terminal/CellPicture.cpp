@@ -89,60 +89,84 @@ std::vector<Cell> pictureCells(const Page& pixels, int columns, int rows, CellPa
   return cells;
 }
 
+namespace {
+
+bool differs(const Cell& a, const Cell& b) {
+  return a.dots != b.dots || (a.dots != 0 && a.colour != b.colour);
+}
+
+// Phase 1: the columns of a row whose cells must be written. Every other cell
+// is kept as the terminal shows it, colour and all.
+void findChanges(const Cell* before, Cell* line, int columns, std::vector<int>& written) {
+  written.clear();
+  for (int column = 0; column < columns; ++column) {
+    if (differs(line[column], before[column])) {
+      written.push_back(column);
+    } else {
+      line[column] = before[column];
+    }
+  }
+}
+
+// Phase 2: blank cells being written run in the colour of the lit one before
+// them (or after, at the row's start), so that colour changes are few.
+void recolourBlanks(const Cell* before, Cell* line, const std::vector<int>& written) {
+  int run = -1;
+  for (int column : written)
+    if (line[column].dots != 0) {
+      run = line[column].colour;
+      break;
+    }
+  for (int column : written) {
+    if (line[column].dots != 0) {
+      run = line[column].colour;
+    } else if (run >= 0) {
+      line[column].colour = static_cast<std::uint8_t>(run);
+    } else {
+      line[column].colour = before[column].colour;  // nothing lit in this row
+    }
+  }
+}
+
+// Phase 3: the writes of a row, in order, with short gaps between written
+// cells of one colour filled in, as rewriting a few cells costs less than
+// moving the cursor past them.
+void fillGaps(Cell* line, const std::vector<int>& written, std::size_t rowStart,
+              std::vector<std::size_t>& writes) {
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    const int from = written[k];
+    writes.push_back(rowStart + from);
+    if (k + 1 == written.size()) break;
+    const int to = written[k + 1];
+    const std::uint8_t colour = line[from].colour;
+    if (to - from - 1 > kMaxFilledGap || line[to].colour != colour) continue;
+    bool fillable = true;
+    for (int c = from + 1; c < to && fillable; ++c)
+      fillable = line[c].dots == 0 || line[c].colour == colour;
+    if (!fillable) continue;
+    for (int c = from + 1; c < to; ++c) {
+      if (line[c].colour == colour) continue;
+      line[c].colour = colour;
+      writes.push_back(rowStart + c);
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<std::size_t> planCellUpdate(const std::vector<Cell>& shown, std::vector<Cell>& wanted,
                                         int columns) {
-  auto differs = [](const Cell& a, const Cell& b) {
-    return a.dots != b.dots || (a.dots != 0 && a.colour != b.colour);
-  };
   std::vector<std::size_t> writes;
   std::vector<int> written;  // columns of this row that must be written
   const int rows = columns > 0 ? static_cast<int>(wanted.size()) / columns : 0;
   for (int row = 0; row < rows; ++row) {
-    Cell* line = &wanted[static_cast<std::size_t>(row) * columns];
-    const Cell* before = &shown[static_cast<std::size_t>(row) * columns];
-    written.clear();
-    for (int column = 0; column < columns; ++column) {
-      if (differs(line[column], before[column])) {
-        written.push_back(column);
-      } else {
-        line[column] = before[column];  // kept as it is, colour and all
-      }
-    }
+    const std::size_t rowStart = static_cast<std::size_t>(row) * columns;
+    Cell* line = &wanted[rowStart];
+    const Cell* before = &shown[rowStart];
+    findChanges(before, line, columns, written);
     if (written.empty()) continue;
-    // Blank cells being written run in the colour of the lit one before them.
-    int run = -1;
-    for (int column : written)
-      if (line[column].dots != 0) {
-        run = line[column].colour;
-        break;
-      }
-    for (int column : written) {
-      if (line[column].dots != 0) {
-        run = line[column].colour;
-      } else if (run >= 0) {
-        line[column].colour = static_cast<std::uint8_t>(run);
-      } else {
-        line[column].colour = before[column].colour;  // nothing lit in this row
-      }
-    }
-    // Fill short gaps between written cells of one colour.
-    for (std::size_t k = 0; k < written.size(); ++k) {
-      const int from = written[k];
-      writes.push_back(static_cast<std::size_t>(row) * columns + from);
-      if (k + 1 == written.size()) break;
-      const int to = written[k + 1];
-      const std::uint8_t colour = line[from].colour;
-      if (to - from - 1 > kMaxFilledGap || line[to].colour != colour) continue;
-      bool fillable = true;
-      for (int c = from + 1; c < to && fillable; ++c)
-        fillable = line[c].dots == 0 || line[c].colour == colour;
-      if (!fillable) continue;
-      for (int c = from + 1; c < to; ++c) {
-        if (line[c].colour == colour) continue;
-        line[c].colour = colour;
-        writes.push_back(static_cast<std::size_t>(row) * columns + c);
-      }
-    }
+    recolourBlanks(before, line, written);
+    fillGaps(line, written, rowStart, writes);
   }
   return writes;
 }
