@@ -6,11 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "display/Display.h"
-#include "display/HeadlessBackend.h"
 #include "display/terminal/CellPicture.h"
-#include "frame/Program.h"
-#include "ornament/GridDrawer.h"
+#include "ornament/HeadlessRun.h"
 
 namespace {
 
@@ -18,17 +15,7 @@ using namespace ornament;
 
 // Pages 1..6 of the finished ornament, as playback shows them.
 const std::array<Page, 6>& finishedPages() {
-  static const std::array<Page, 6> pages = [] {
-    HeadlessBackend backend({}, RunMoment::time(41 * kTicksPerSecond));
-    Display display(backend);
-    try {
-      runProgram(display, drawOrnament);
-    } catch (const PowerOff&) {
-    }
-    std::array<Page, 6> result;
-    for (int p = 1; p <= 6; ++p) result[p - 1] = display.screen().page(p);
-    return result;
-  }();
+  static const std::array<Page, 6> pages = playbackPagesAt(41 * kTicksPerSecond);
   return pages;
 }
 

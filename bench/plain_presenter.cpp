@@ -15,13 +15,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "display/Display.h"
-#include "display/HeadlessBackend.h"
+#include "ornament/HeadlessRun.h"
 #include "display/window/PagePixels.h"
 #include "display/window/WindowLayout.h"
 #include "frame/Pacing.h"
-#include "frame/Program.h"
-#include "ornament/GridDrawer.h"
 
 namespace {
 
@@ -32,23 +29,11 @@ void onSignal(int) {
   stopRequested = 1;
 }
 
-// The pages as playback shows them after 10 s of drawing.
-std::array<Page, 6> playbackPages() {
-  HeadlessBackend backend({}, RunMoment::time(10 * kTicksPerSecond));
-  Display display(backend);
-  try {
-    runProgram(display, drawOrnament);
-  } catch (const PowerOff&) {
-  }
-  std::array<Page, 6> pages;
-  for (int i = 0; i < 6; ++i) pages[i] = display.screen().page(i + 1);
-  return pages;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::array<Page, 6> pages = playbackPages();
+  // The pages as playback shows them after 10 s of drawing.
+  const std::array<Page, 6> pages = playbackPagesAt(10 * kTicksPerSecond);
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -29,6 +29,17 @@ namespace ornament {
 //
 // Keys go straight into the Display's one type-ahead buffer, as a PC's
 // keyboard interrupt put them, so its bound of 15 holds for every backend.
+//
+// Every operation is called from the program's one thread, inside one of the
+// Display's own calls. The Screen handed to show is the Display's own: a
+// backend may keep a pointer to it and read it during later calls (in
+// waitUntil, to redraw a resized window), never after the Display is gone.
+//
+// A backend may throw from any operation to stop the run where it stands (the
+// headless backend throws PowerOff at its stop moment); the Display lets it
+// through untouched, and whoever started the run catches it. A quit the user
+// asked for is not thrown: it is reported by quitRequested, and the Display
+// ends the program itself.
 class Backend {
  public:
   virtual ~Backend() = default;
