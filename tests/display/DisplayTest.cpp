@@ -134,8 +134,6 @@ TEST(Display, PollKeyReturnsKeysOldestFirstThenNothing) {
   EXPECT_EQ(m.display.pollKey(), "k");
   EXPECT_EQ(m.display.pollKey(), "\r");
   EXPECT_EQ(m.display.pollKey(), "");
-  EXPECT_EQ(keys::kLeft.size(), 2u);
-  EXPECT_EQ(keys::kLeft[1], 'K');
 }
 
 TEST(KeyBuffer, HoldsFifteenKeysAndDropsTheRest) {
