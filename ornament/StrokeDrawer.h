@@ -2,6 +2,7 @@
 
 #include "display/Display.h"
 #include "frame/DrawingState.h"
+#include "frame/RememberedTrig.h"
 
 namespace ornament {
 
@@ -38,6 +39,7 @@ class StrokeDrawer {
   Display& display_;
   DrawingState& state_;
   Fields f_;
+  RememberedTrig trig_;
 };
 
 }  // namespace ornament
