@@ -22,10 +22,18 @@ class RememberedTrig {
   Extended sin(Extended angle) { return sines_->valueAt(angle); }
   Extended cos(Extended angle) { return cosines_->valueAt(angle); }
 
-  // How many different arguments each function has been asked for, up to
-  // what it remembers: for tests.
-  std::size_t rememberedSines() const { return sines_->size(); }
-  std::size_t rememberedCosines() const { return cosines_->size(); }
+  enum class Function { Sine, Cosine };
+  // Calls visit(function, angle, value) for every result remembered, zeros
+  // aside: for tests, which check them against the library.
+  template <typename Visit>
+  void forEachRemembered(Visit visit) const {
+    sines_->forEach([&](Extended angle, Extended value) { visit(Function::Sine, angle, value); });
+    cosines_->forEach(
+        [&](Extended angle, Extended value) { visit(Function::Cosine, angle, value); });
+  }
+  // How many results a function remembers at most; any further argument is
+  // computed each time it comes.
+  static constexpr std::size_t kMaxRemembered = 2048;
 
  private:
   static Extended librarySin(Extended angle) { return sinl(angle); }
@@ -34,9 +42,9 @@ class RememberedTrig {
   // An open-addressed table of results, found by the argument's value. Two
   // extended values that compare equal are the same bits, but for the two
   // zeros, which are kept apart, and a NaN equals nothing and is never kept.
-  // The table stops remembering when half full, so its size is bounded
-  // whatever it is asked.
-  template <Extended (*Function)(Extended)>
+  // It stops remembering at kMaxRemembered results, half its slots, so its
+  // size is bounded whatever it is asked.
+  template <Extended (*compute)(Extended)>
   class ResultTable {
    public:
     Extended valueAt(Extended angle) {
@@ -44,8 +52,8 @@ class RememberedTrig {
       for (std::size_t slot = slotOf(angle);; slot = (slot + 1) & (kSlots - 1)) {
         Entry& entry = entries_[slot];
         if (!entry.used) {
-          const Extended value = Function(angle);
-          if (size_ < kSlots / 2 && angle == angle) {
+          const Extended value = compute(angle);
+          if (size_ < kMaxRemembered && angle == angle) {
             entry = {angle, value, true};
             ++size_;
           }
@@ -54,7 +62,11 @@ class RememberedTrig {
         if (entry.angle == angle) return entry.value;
       }
     }
-    std::size_t size() const { return size_; }
+    template <typename Visit>
+    void forEach(Visit visit) const {
+      for (const Entry& entry : entries_)
+        if (entry.used) visit(entry.angle, entry.value);
+    }
 
    private:
     struct Entry {
@@ -62,17 +74,19 @@ class RememberedTrig {
       Extended value;
       bool used;
     };
-    static constexpr std::size_t kSlots = 4096;
+    static constexpr std::size_t kSlots = 2 * kMaxRemembered;
+    static constexpr int kSlotBits = std::countr_zero(kSlots);
+    static_assert(kSlots == std::size_t{1} << kSlotBits, "a power of two");
 
     // Hashed through the nearest double: moving the value out of the x87 as
     // a double is cheap, and arguments that share a double only share a chain.
     static std::size_t slotOf(Extended angle) {
       const std::uint64_t bits = std::bit_cast<std::uint64_t>(static_cast<double>(angle));
-      return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 52) & (kSlots - 1);
+      return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
 
-    const Extended positiveZero_ = Function(+0.0L);
-    const Extended negativeZero_ = Function(-0.0L);
+    const Extended positiveZero_ = compute(+0.0L);
+    const Extended negativeZero_ = compute(-0.0L);
     std::array<Entry, kSlots> entries_{};
     std::size_t size_ = 0;
   };

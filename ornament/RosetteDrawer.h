@@ -25,6 +25,7 @@ class RosetteDrawer {
     float spokeDot = 0;
   };
   const Fields& fields() const { return f_; }
+  const RememberedTrig& trig() const { return trig_; }
 
   static constexpr int kColour = 12;
 

@@ -58,27 +58,22 @@ void StrokeDrawer::walkStroke() {
 void StrokeDrawer::drawFan(FanSide side) {
   const float pi = state_.pi;
   const Extended heading = f_.strokeHeading;
+  // The same for every dot of the fan: the step along the segment and the
+  // reach across it, on this fan's side.
+  const Extended across = side == FanSide::Right ? heading - ext(pi) / 2 : ext(pi) / 2 + heading;
+  const Extended alongX = trig_.cos(heading), alongY = trig_.sin(heading);
+  const Extended acrossX = trig_.cos(across), acrossY = trig_.sin(across);
   f_.fanDotCount = f_.dotsPerFan;
   f_.fanRadiusStep = float(ext(f_.fanAmplitude) / f_.dotsPerFan);
   f_.fanRadius = 0;
   countedLoop(f_.fanDot, 1, f_.fanDotCount, 1, [&] {
     f_.curlTwist = float(ext(f_.curl) * f_.fanRadius / f_.fanAmplitude);
     f_.curlReach = float(trig_.sin(ext(f_.curlTwist)) * f_.fanRadius);
-    if (side == FanSide::Right) {
-      state_.plotX = float(trig_.cos(heading) * f_.strokePos + state_.strokeX1 +
-                           trig_.cos(heading - ext(pi) / 2) * f_.fanRadius +
-                           trig_.cos(heading + f_.curlTwist) * f_.curlReach);
-      state_.plotY = float(trig_.sin(heading) * f_.strokePos + state_.strokeY1 +
-                           trig_.sin(heading - ext(pi) / 2) * f_.fanRadius +
-                           trig_.sin(heading + f_.curlTwist) * f_.curlReach);
-    } else {
-      state_.plotX = float(trig_.cos(heading) * f_.strokePos + state_.strokeX1 +
-                           trig_.cos(ext(pi) / 2 + heading) * f_.fanRadius +
-                           trig_.cos(heading - f_.curlTwist) * f_.curlReach);
-      state_.plotY = float(trig_.sin(heading) * f_.strokePos + state_.strokeY1 +
-                           trig_.sin(ext(pi) / 2 + heading) * f_.fanRadius +
-                           trig_.sin(heading - f_.curlTwist) * f_.curlReach);
-    }
+    const Extended bent = side == FanSide::Right ? heading + f_.curlTwist : heading - f_.curlTwist;
+    state_.plotX = float(alongX * f_.strokePos + state_.strokeX1 + acrossX * f_.fanRadius +
+                         trig_.cos(bent) * f_.curlReach);
+    state_.plotY = float(alongY * f_.strokePos + state_.strokeY1 + acrossY * f_.fanRadius +
+                         trig_.sin(bent) * f_.curlReach);
     display_.plotPoint(state_.plotX, state_.plotY, kColour);
     f_.fanRadius = float(ext(f_.fanRadius) + f_.fanRadiusStep);
   });

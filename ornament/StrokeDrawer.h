@@ -25,6 +25,7 @@ class StrokeDrawer {
     float curlTwist = 0, curlReach = 0, advancePhase = 0;
   };
   const Fields& fields() const { return f_; }
+  const RememberedTrig& trig() const { return trig_; }
 
   static constexpr int kColour = 9;
 
