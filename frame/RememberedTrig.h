@@ -14,64 +14,64 @@ namespace ornament {
 // hundred different arguments in all, hundreds of thousands of times, and
 // the library's extended functions spend most of their time reducing the
 // argument. The same function of the same argument always gives the same
-// value, so a result looked up by the argument's exact bits is the result
-// the library gives: -0 and +0 are different arguments, and nothing is ever
-// computed another way.
+// value, so a result looked up by the exact argument is the result the
+// library gives; nothing is ever computed another way.
 class RememberedTrig {
  public:
-  Extended sin(Extended angle) { return sines_->valueAt(angle); }
-  Extended cos(Extended angle) { return cosines_->valueAt(angle); }
+  struct SineAndCosine {
+    Extended sin, cos;
+  };
 
-  enum class Function { Sine, Cosine };
-  // Calls visit(function, angle, value) for every result remembered, zeros
-  // aside: for tests, which check them against the library.
+  // Both of one angle, for a point at that angle: one look-up for the two.
+  SineAndCosine of(Extended angle) { return table_->valuesAt(angle); }
+  Extended sin(Extended angle) { return of(angle).sin; }
+  Extended cos(Extended angle) { return of(angle).cos; }
+
+  // Calls visit(angle, values) for every angle remembered, the zeros aside:
+  // for tests, which check them against the library.
   template <typename Visit>
   void forEachRemembered(Visit visit) const {
-    sines_->forEach([&](Extended angle, Extended value) { visit(Function::Sine, angle, value); });
-    cosines_->forEach(
-        [&](Extended angle, Extended value) { visit(Function::Cosine, angle, value); });
+    table_->forEach(visit);
   }
-  // How many results a function remembers at most; any further argument is
-  // computed each time it comes.
-  static constexpr std::size_t kMaxRemembered = 2048;
+  // How many angles are remembered at most; any further angle is computed
+  // each time it comes.
+  static constexpr std::size_t kMaxRemembered = 1024;
 
  private:
-  static Extended librarySin(Extended angle) { return sinl(angle); }
-  static Extended libraryCos(Extended angle) { return cosl(angle); }
+  static SineAndCosine compute(Extended angle) { return {sinl(angle), cosl(angle)}; }
 
-  // An open-addressed table of results, found by the argument's value. Two
+  // An open-addressed table of results, found by the angle's value. Two
   // extended values that compare equal are the same bits, but for the two
   // zeros, which are kept apart, and a NaN equals nothing and is never kept.
-  // It stops remembering at kMaxRemembered results, half its slots, so its
+  // It stops remembering at kMaxRemembered angles, half its slots, so its
   // size is bounded whatever it is asked.
-  template <Extended (*compute)(Extended)>
-  class ResultTable {
+  class Table {
    public:
-    Extended valueAt(Extended angle) {
+    SineAndCosine valuesAt(Extended angle) {
       if (angle == 0) return std::signbit(angle) ? negativeZero_ : positiveZero_;
       for (std::size_t slot = slotOf(angle);; slot = (slot + 1) & (kSlots - 1)) {
         Entry& entry = entries_[slot];
         if (!entry.used) {
-          const Extended value = compute(angle);
+          const SineAndCosine values = compute(angle);
           if (size_ < kMaxRemembered && angle == angle) {
-            entry = {angle, value, true};
+            entry = {angle, values, true};
             ++size_;
           }
-          return value;
+          return values;
         }
-        if (entry.angle == angle) return entry.value;
+        if (entry.angle == angle) return entry.values;
       }
     }
     template <typename Visit>
     void forEach(Visit visit) const {
       for (const Entry& entry : entries_)
-        if (entry.used) visit(entry.angle, entry.value);
+        if (entry.used) visit(entry.angle, entry.values);
     }
 
    private:
     struct Entry {
       Extended angle;
-      Extended value;
+      SineAndCosine values;
       bool used;
     };
     static constexpr std::size_t kSlots = 2 * kMaxRemembered;
@@ -79,20 +79,19 @@ class RememberedTrig {
     static_assert(kSlots == std::size_t{1} << kSlotBits, "a power of two");
 
     // Hashed through the nearest double: moving the value out of the x87 as
-    // a double is cheap, and arguments that share a double only share a chain.
+    // a double is cheap, and angles that share a double only share a chain.
     static std::size_t slotOf(Extended angle) {
       const std::uint64_t bits = std::bit_cast<std::uint64_t>(static_cast<double>(angle));
       return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
 
-    const Extended positiveZero_ = compute(+0.0L);
-    const Extended negativeZero_ = compute(-0.0L);
+    const SineAndCosine positiveZero_ = compute(+0.0L);
+    const SineAndCosine negativeZero_ = compute(-0.0L);
     std::array<Entry, kSlots> entries_{};
     std::size_t size_ = 0;
   };
 
-  std::unique_ptr<ResultTable<librarySin>> sines_ = std::make_unique<ResultTable<librarySin>>();
-  std::unique_ptr<ResultTable<libraryCos>> cosines_ = std::make_unique<ResultTable<libraryCos>>();
+  std::unique_ptr<Table> table_ = std::make_unique<Table>();
 };
 
 }  // namespace ornament

@@ -64,8 +64,9 @@ void RosetteDrawer::drawSpokeFan() {
 }
 
 void RosetteDrawer::plotAtAngle(long double angle, float radius) {
-  state_.plotX = float(trig_.cos(angle) * radius + state_.rosetteX);
-  state_.plotY = float(trig_.sin(angle) * radius + state_.rosetteY);
+  const RememberedTrig::SineAndCosine direction = trig_.of(angle);
+  state_.plotX = float(direction.cos * radius + state_.rosetteX);
+  state_.plotY = float(direction.sin * radius + state_.rosetteY);
   display_.plotPoint(state_.plotX, state_.plotY, kColour);
 }
 

@@ -61,8 +61,7 @@ void StrokeDrawer::drawFan(FanSide side) {
   // The same for every dot of the fan: the step along the segment and the
   // reach across it, on this fan's side.
   const Extended across = side == FanSide::Right ? heading - ext(pi) / 2 : ext(pi) / 2 + heading;
-  const Extended alongX = trig_.cos(heading), alongY = trig_.sin(heading);
-  const Extended acrossX = trig_.cos(across), acrossY = trig_.sin(across);
+  const RememberedTrig::SineAndCosine along = trig_.of(heading), sideways = trig_.of(across);
   f_.fanDotCount = f_.dotsPerFan;
   f_.fanRadiusStep = float(ext(f_.fanAmplitude) / f_.dotsPerFan);
   f_.fanRadius = 0;
@@ -70,10 +69,11 @@ void StrokeDrawer::drawFan(FanSide side) {
     f_.curlTwist = float(ext(f_.curl) * f_.fanRadius / f_.fanAmplitude);
     f_.curlReach = float(trig_.sin(ext(f_.curlTwist)) * f_.fanRadius);
     const Extended bent = side == FanSide::Right ? heading + f_.curlTwist : heading - f_.curlTwist;
-    state_.plotX = float(alongX * f_.strokePos + state_.strokeX1 + acrossX * f_.fanRadius +
-                         trig_.cos(bent) * f_.curlReach);
-    state_.plotY = float(alongY * f_.strokePos + state_.strokeY1 + acrossY * f_.fanRadius +
-                         trig_.sin(bent) * f_.curlReach);
+    const RememberedTrig::SineAndCosine bend = trig_.of(bent);
+    state_.plotX = float(along.cos * f_.strokePos + state_.strokeX1 + sideways.cos * f_.fanRadius +
+                         bend.cos * f_.curlReach);
+    state_.plotY = float(along.sin * f_.strokePos + state_.strokeY1 + sideways.sin * f_.fanRadius +
+                         bend.sin * f_.curlReach);
     display_.plotPoint(state_.plotX, state_.plotY, kColour);
     f_.fanRadius = float(ext(f_.fanRadius) + f_.fanRadiusStep);
   });

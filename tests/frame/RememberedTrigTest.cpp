@@ -44,6 +44,8 @@ TEST(RememberedTrig, GivesTheLibrarysValueToTheBitEveryTime) {
       const Extended a = round == 1 ? args[args.size() - 1 - i] : args[i];
       EXPECT_TRUE(sameBits(trig.sin(a), sinl(a))) << "sin " << a << " round " << round;
       EXPECT_TRUE(sameBits(trig.cos(a), cosl(a))) << "cos " << a << " round " << round;
+      const RememberedTrig::SineAndCosine both = trig.of(a);
+      EXPECT_TRUE(sameBits(both.sin, sinl(a)) && sameBits(both.cos, cosl(a))) << a;
     }
   EXPECT_TRUE(std::signbit(trig.sin(-0.0L)));
   EXPECT_FALSE(std::signbit(trig.sin(+0.0L)));
@@ -61,12 +63,9 @@ TEST(RememberedTrig, NeitherKeepsNaNsNorGrowsBeyondItsBound) {
     const Extended a = Extended(i) / 7;
     ASSERT_TRUE(sameBits(trig.cos(a), cosl(a))) << a;
   }
-  std::size_t sines = 0, cosines = 0;
-  trig.forEachRemembered([&](RememberedTrig::Function function, Extended, Extended) {
-    ++(function == RememberedTrig::Function::Sine ? sines : cosines);
-  });
-  EXPECT_EQ(sines, 0u);
-  EXPECT_EQ(cosines, RememberedTrig::kMaxRemembered);
+  std::size_t remembered = 0;
+  trig.forEachRemembered([&](Extended, RememberedTrig::SineAndCosine) { ++remembered; });
+  EXPECT_EQ(remembered, RememberedTrig::kMaxRemembered);
 }
 
 }  // namespace

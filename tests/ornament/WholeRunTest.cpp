@@ -31,16 +31,14 @@ TEST(WholeRun, RememberedSinesAndCosinesAreTheLibrarys) {
   scene.drawGridScene();
   std::size_t checked = 0;
   for (const RememberedTrig* trig : {&scene.strokes().trig(), &scene.rosettes().trig()}) {
-    std::size_t sines = 0, cosines = 0;
-    trig->forEachRemembered([&](RememberedTrig::Function function, Extended angle, Extended value) {
-      const bool sine = function == RememberedTrig::Function::Sine;
-      ++(sine ? sines : cosines);
-      EXPECT_TRUE(sameBits(value, sine ? sinl(angle) : cosl(angle)))
-          << (sine ? "sin " : "cos ") << angle;
+    std::size_t remembered = 0;
+    trig->forEachRemembered([&](Extended angle, RememberedTrig::SineAndCosine values) {
+      ++remembered;
+      EXPECT_TRUE(sameBits(values.sin, sinl(angle))) << "sin " << angle;
+      EXPECT_TRUE(sameBits(values.cos, cosl(angle))) << "cos " << angle;
     });
-    EXPECT_LT(sines, RememberedTrig::kMaxRemembered);
-    EXPECT_LT(cosines, RememberedTrig::kMaxRemembered);
-    checked += sines + cosines;
+    EXPECT_LT(remembered, RememberedTrig::kMaxRemembered);
+    checked += remembered;
   }
   // A few hundred distinct arguments stand behind the half million calls.
   EXPECT_GT(checked, 100u);
