@@ -20,6 +20,8 @@ class Screen {
   // The lines on the text screen, oldest first.
   const std::vector<std::string>& textLines() const { return textLines_; }
   int visiblePage() const { return visiblePage_; }
+  // A page as it is now. Ask again each time: a reference kept from an
+  // earlier call need not follow the copies made since.
   const Page& page(int number) const { return pages_.read(number); }
   const Page& visiblePixels() const { return pages_.read(visiblePage_); }
   // Grows whenever what the monitor shows may have changed, so a backend
