@@ -46,10 +46,6 @@ class PageSet {
   // destination becomes a copy of source; a copy onto itself changes nothing.
   void copy(int source, int destination);
 
-  // How many pixels have been logged since the noted copy: for tests.
-  std::size_t loggedPixels() const { return sourceLog_.size(); }
-  bool hasNotedCopy() const { return copyDestination_ >= 0; }
-
   // Beyond this many logged pixels the copy is made after all: by then the
   // log would cost more than the copy saves.
   static constexpr std::size_t kMaxLoggedPixels = 4096;
