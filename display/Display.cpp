@@ -10,9 +10,6 @@ namespace {
 // A PC text screen has 25 rows; older lines scroll away.
 constexpr std::size_t kTextRows = 25;
 
-void blank(Page& page) {
-  page.fill(0);
-}
 }  // namespace
 
 Display::Display(Backend& backend) : backend_(backend), schedule_(backend.now()) {}
@@ -34,7 +31,7 @@ void Display::clearScreen() {
     return;
   }
   observer_->onClearScreen(activePage_);
-  blank(screen_.pages_[activePage_]);
+  screen_.pages_.fill(activePage_, 0);
   if (showsActivePage()) changed();
 }
 
@@ -43,7 +40,7 @@ void Display::setScreenPages(int active, int visible) {
   if (screen_.mode_ == ScreenMode::Text) {
     // Entering the graphics mode blanks every page and forgets the window.
     screen_.mode_ = ScreenMode::Graphics;
-    for (Page& page : screen_.pages_) blank(page);
+    screen_.pages_.fillAll(0);
     hasWindow_ = false;
     changed();
   }
@@ -82,16 +79,20 @@ void Display::plotPoint(float x, float y, int colour) {
     observer_->onPlotPoint(activePage_, x, y, colour, -1, -1);
     return;
   }
-  const int pixelX = static_cast<int>(column), pixelY = static_cast<int>(row);
+  // Whole numbers on the screen by now, so going through double is exact; it
+  // spares the x87 the switch of its rounding mode that a direct cast costs.
+  const int pixelX = static_cast<int>(static_cast<double>(column));
+  const int pixelY = static_cast<int>(static_cast<double>(row));
   observer_->onPlotPoint(activePage_, x, y, colour, pixelX, pixelY);
-  screen_.pages_[activePage_][pixelY * kScreenWidthPx + pixelX] = static_cast<std::uint8_t>(colour);
+  screen_.pages_.setPixel(activePage_, pixelY * kScreenWidthPx + pixelX,
+                          static_cast<std::uint8_t>(colour));
   if (showsActivePage()) changed();
 }
 
 void Display::copyPage(int source, int destination) {
   observer_->onCopyPage(source, destination);
   if (source == destination) return;
-  screen_.pages_[destination] = screen_.pages_[source];
+  screen_.pages_.copy(source, destination);
   if (destination == screen_.visiblePage_) changed();
 }
 

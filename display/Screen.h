@@ -1,19 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "display/PageSet.h"
+
 namespace ornament {
 
-inline constexpr int kScreenWidthPx = 320;
-inline constexpr int kScreenHeightPx = 200;
-inline constexpr int kPageCount = 8;
 inline constexpr int kColourCount = 16;
-
-// One video page: a colour index (0..15) per pixel, row by row from the top.
-using Page = std::array<std::uint8_t, kScreenWidthPx * kScreenHeightPx>;
 
 enum class ScreenMode { Text, Graphics };
 
@@ -25,8 +20,10 @@ class Screen {
   // The lines on the text screen, oldest first.
   const std::vector<std::string>& textLines() const { return textLines_; }
   int visiblePage() const { return visiblePage_; }
-  const Page& page(int number) const { return pages_.at(number); }
-  const Page& visiblePixels() const { return pages_[visiblePage_]; }
+  // A page as it is now. Ask again each time: a reference kept from an
+  // earlier call need not follow the copies made since.
+  const Page& page(int number) const { return pages_.read(number); }
+  const Page& visiblePixels() const { return pages_.read(visiblePage_); }
   // Grows whenever what the monitor shows may have changed, so a backend
   // can skip redrawing an unchanged picture.
   std::uint64_t revision() const { return revision_; }
@@ -37,7 +34,7 @@ class Screen {
   ScreenMode mode_ = ScreenMode::Text;
   std::vector<std::string> textLines_;
   int visiblePage_ = 0;
-  std::array<Page, kPageCount> pages_{};
+  PageSet pages_;
   std::uint64_t revision_ = 0;
 };
 

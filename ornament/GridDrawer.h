@@ -21,6 +21,9 @@ class GridDrawer {
   void drawTileMotif();
   void drawCrossUnit();
 
+  const StrokeDrawer& strokes() const { return strokes_; }
+  const RosetteDrawer& rosettes() const { return rosettes_; }
+
   struct Fields {
     float gridOriginX = 0, gridOriginY = 0, gridLastIndex = 0;
     float gridRow = 0, gridColumn = 0, savedTileX = 0, savedTileY = 0;

@@ -64,8 +64,9 @@ void RosetteDrawer::drawSpokeFan() {
 }
 
 void RosetteDrawer::plotAtAngle(long double angle, float radius) {
-  state_.plotX = float(cosl(angle) * radius + state_.rosetteX);
-  state_.plotY = float(sinl(angle) * radius + state_.rosetteY);
+  const RememberedTrig::SineAndCosine direction = trig_.of(angle);
+  state_.plotX = float(direction.cos * radius + state_.rosetteX);
+  state_.plotY = float(direction.sin * radius + state_.rosetteY);
   display_.plotPoint(state_.plotX, state_.plotY, kColour);
 }
 
@@ -74,7 +75,7 @@ bool RosetteDrawer::shrinkSpokes() {
   f_.spokeRadiusPhase =
       float((ext(f_.spokeRadius) + 0.0001f) / (2 * ext(state_.rosetteRadius)) * state_.pi);
   f_.spokeRadius =
-      float(ext(f_.spokeRadius) - fabsl(cosl(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale -
+      float(ext(f_.spokeRadius) - fabsl(trig_.cos(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale -
             ext(f_.spokeStepScale) / 50);
   return 0.01f * ext(state_.rosetteRadius) < f_.spokeRadius;
 }
@@ -88,7 +89,7 @@ void RosetteDrawer::turnSpokes() {
 void RosetteDrawer::growSpokes() {
   f_.spokeRadiusPhase =
       float((ext(f_.spokeRadius) + 0.0001f) / (2 * ext(state_.rosetteRadius)) * state_.pi);
-  f_.spokeRadius = float(fabsl(cosl(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale +
+  f_.spokeRadius = float(fabsl(trig_.cos(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale +
                          f_.spokeRadius + ext(f_.spokeStepScale) / 50);
 }
 

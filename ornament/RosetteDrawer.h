@@ -2,6 +2,7 @@
 
 #include "display/Display.h"
 #include "frame/DrawingState.h"
+#include "frame/RememberedTrig.h"
 
 namespace ornament {
 
@@ -24,6 +25,7 @@ class RosetteDrawer {
     float spokeDot = 0;
   };
   const Fields& fields() const { return f_; }
+  const RememberedTrig& trig() const { return trig_; }
 
   static constexpr int kColour = 12;
 
@@ -39,6 +41,7 @@ class RosetteDrawer {
   Display& display_;
   DrawingState& state_;
   Fields f_;
+  RememberedTrig trig_;
 };
 
 }  // namespace ornament

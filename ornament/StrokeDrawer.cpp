@@ -41,7 +41,7 @@ void StrokeDrawer::walkStroke() {
   f_.strokeHeading = f_.strokeAngle;
   f_.strokePos = 1;
   do {
-    f_.fanAmplitude = float(sinl(ext(f_.strokePos) * pi / f_.strokeLength) * f_.envelopePeak);
+    f_.fanAmplitude = float(trig_.sin(ext(f_.strokePos) * pi / f_.strokeLength) * f_.envelopePeak);
     drawFan(FanSide::Right);
     drawFan(FanSide::Left);
     presentFrame(display_, state_);
@@ -49,7 +49,7 @@ void StrokeDrawer::walkStroke() {
     // Tested on the step just drawn: the first step past the middle still
     // curls backwards; the curl turns round from the next step on.
     if (f_.strokePos > ext(f_.strokeLength) / 2) f_.curl = float(ext(f_.curlBase) * -1);
-    f_.strokePos = float(fabsl(sinl(ext(f_.advancePhase))) * f_.strideScale + f_.strokePos +
+    f_.strokePos = float(fabsl(trig_.sin(ext(f_.advancePhase))) * f_.strideScale + f_.strokePos +
                          ext(f_.strideScale) / 10);
   } while (!(f_.strokePos >= f_.strokeLength));
 }
@@ -58,27 +58,22 @@ void StrokeDrawer::walkStroke() {
 void StrokeDrawer::drawFan(FanSide side) {
   const float pi = state_.pi;
   const Extended heading = f_.strokeHeading;
+  // The same for every dot of the fan: the step along the segment and the
+  // reach across it, on this fan's side.
+  const Extended across = side == FanSide::Right ? heading - ext(pi) / 2 : ext(pi) / 2 + heading;
+  const RememberedTrig::SineAndCosine along = trig_.of(heading), sideways = trig_.of(across);
   f_.fanDotCount = f_.dotsPerFan;
   f_.fanRadiusStep = float(ext(f_.fanAmplitude) / f_.dotsPerFan);
   f_.fanRadius = 0;
   countedLoop(f_.fanDot, 1, f_.fanDotCount, 1, [&] {
     f_.curlTwist = float(ext(f_.curl) * f_.fanRadius / f_.fanAmplitude);
-    f_.curlReach = float(sinl(ext(f_.curlTwist)) * f_.fanRadius);
-    if (side == FanSide::Right) {
-      state_.plotX = float(cosl(heading) * f_.strokePos + state_.strokeX1 +
-                           cosl(heading - ext(pi) / 2) * f_.fanRadius +
-                           cosl(heading + f_.curlTwist) * f_.curlReach);
-      state_.plotY = float(sinl(heading) * f_.strokePos + state_.strokeY1 +
-                           sinl(heading - ext(pi) / 2) * f_.fanRadius +
-                           sinl(heading + f_.curlTwist) * f_.curlReach);
-    } else {
-      state_.plotX = float(cosl(heading) * f_.strokePos + state_.strokeX1 +
-                           cosl(ext(pi) / 2 + heading) * f_.fanRadius +
-                           cosl(heading - f_.curlTwist) * f_.curlReach);
-      state_.plotY = float(sinl(heading) * f_.strokePos + state_.strokeY1 +
-                           sinl(ext(pi) / 2 + heading) * f_.fanRadius +
-                           sinl(heading - f_.curlTwist) * f_.curlReach);
-    }
+    f_.curlReach = float(trig_.sin(ext(f_.curlTwist)) * f_.fanRadius);
+    const Extended bent = side == FanSide::Right ? heading + f_.curlTwist : heading - f_.curlTwist;
+    const RememberedTrig::SineAndCosine bend = trig_.of(bent);
+    state_.plotX = float(along.cos * f_.strokePos + state_.strokeX1 + sideways.cos * f_.fanRadius +
+                         bend.cos * f_.curlReach);
+    state_.plotY = float(along.sin * f_.strokePos + state_.strokeY1 + sideways.sin * f_.fanRadius +
+                         bend.sin * f_.curlReach);
     display_.plotPoint(state_.plotX, state_.plotY, kColour);
     f_.fanRadius = float(ext(f_.fanRadius) + f_.fanRadiusStep);
   });

@@ -2,6 +2,7 @@
 
 #include "display/Display.h"
 #include "frame/DrawingState.h"
+#include "frame/RememberedTrig.h"
 
 namespace ornament {
 
@@ -24,6 +25,7 @@ class StrokeDrawer {
     float curlTwist = 0, curlReach = 0, advancePhase = 0;
   };
   const Fields& fields() const { return f_; }
+  const RememberedTrig& trig() const { return trig_; }
 
   static constexpr int kColour = 9;
 
@@ -38,6 +40,7 @@ class StrokeDrawer {
   Display& display_;
   DrawingState& state_;
   Fields f_;
+  RememberedTrig trig_;
 };
 
 }  // namespace ornament
