@@ -132,7 +132,8 @@ int record(const RecordOptions& options) {
       return failWith(problem);
   if (traceFile) {
     progress.writing(*options.tracePath);
-    if (!traceFile->commit()) return failWith(traceFile->error());
+    if (!written(traceFile->commit() ? "" : traceFile->error()))
+      return failWith(traceFile->error());
   }
   if (traceStream == stdout && std::fflush(stdout) != 0)
     return failWith("standard output: write failed");

@@ -107,6 +107,7 @@ bool AtomicFile::replaceTarget() {
 }
 
 bool AtomicFile::copyIntoTarget() {
+  if (interruption()) return fail("interrupted");
   const int in = open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return fail(std::strerror(errno));
   // Opening a named pipe waits for its reader; a signal ends the wait.

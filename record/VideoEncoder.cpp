@@ -61,7 +61,7 @@ VideoEncoder::VideoEncoder(const std::string& path, int width, int height) {
   // bits than brightness so that small dots keep theirs.
   av_opt_set(codec_->priv_data, "preset", "medium", 0);
   av_opt_set(codec_->priv_data, "tune", "animation", 0);
-  av_opt_set(codec_->priv_data, "crf", "18", 0);
+  av_opt_set(codec_->priv_data, "crf", "28", 0);
   av_opt_set(codec_->priv_data, "x264-params", "chroma-qp-offset=-6", 0);
   if ((status = avcodec_open2(codec_, h264, nullptr)) < 0) {
     fail("libx264", status);
