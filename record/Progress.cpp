@@ -6,13 +6,13 @@
 namespace ornament {
 
 namespace {
-constexpr auto kQuietStart = std::chrono::seconds(1);
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 constexpr int kBarWidth = 30;
 }  // namespace
 
-Progress::Progress(std::FILE* out, RunMoment stop, std::string what)
-    : out_(out), stop_(stop), what_(std::move(what)) {}
+Progress::Progress(std::FILE* out, RunMoment stop, std::string what,
+                   std::chrono::milliseconds quietStart)
+    : out_(out), stop_(stop), what_(std::move(what)), quietStart_(quietStart) {}
 
 Progress::~Progress() {
   clear();
@@ -28,14 +28,14 @@ std::string Progress::bar(double share, int width) {
 void Progress::update(Ticks now, std::int64_t polls) {
   if (!out_) return;
   const auto wall = HostClock::now();
-  if (wall - started_ < kQuietStart || wall - lastDrawn_ < kRedrawEvery) return;
+  if (wall - started_ < quietStart_ || (shown_ && wall - lastDrawn_ < kRedrawEvery)) return;
   lastDrawn_ = wall;
   const double done = stop_.kind == RunMoment::Kind::Time ? double(now) : double(polls);
   draw(stop_.value > 0 ? done / double(stop_.value) : 1.0, "recording " + what_);
 }
 
 void Progress::writing(const std::string& what) {
-  if (!out_ || HostClock::now() - started_ < kQuietStart) return;
+  if (!out_ || HostClock::now() - started_ < quietStart_) return;
   draw(1.0, "writing " + what);
 }
 

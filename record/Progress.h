@@ -16,7 +16,8 @@ class Progress {
  public:
   // `out` is null when nothing is to be shown. `stop` is where the run ends
   // unless the program ends first; `what` names the outputs being made.
-  Progress(std::FILE* out, RunMoment stop, std::string what);
+  Progress(std::FILE* out, RunMoment stop, std::string what,
+           std::chrono::milliseconds quietStart = std::chrono::seconds(1));
   ~Progress();
 
   // The run has reached `now` on its clock, or `polls` key polls.
@@ -35,6 +36,7 @@ class Progress {
   std::FILE* out_;
   RunMoment stop_;
   std::string what_;
+  std::chrono::milliseconds quietStart_;
   HostClock::time_point started_ = HostClock::now();
   HostClock::time_point lastDrawn_{};
   bool shown_ = false;

@@ -146,7 +146,7 @@ std::optional<UsageError> checkDistinct(const RecordOptions& options) {
   for (const auto& [option, path] : outputs) {
     if (!*path || **path == "-") continue;
     std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(fs::path(**path), error);
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(**path, error), error);
     for (const auto& [other, otherPath] : seen)
       if (otherPath == resolved)
         return UsageError{std::string(other) + " and " + option + " both write '" + **path + "'"};

@@ -79,6 +79,24 @@ TEST(RecordOptions, DefaultsToTheDrawingAndOnePlaybackCycle) {
   EXPECT_FALSE(options.pagesDir);
 }
 
+TEST(RecordOptions, ImageOutputsAndTheirScale) {
+  const auto plain = std::get<RecordOptions>(parse({"--gif", "a.gif", "--video=v.mp4"}));
+  EXPECT_EQ(plain.gifPath, "a.gif");
+  EXPECT_EQ(plain.videoPath, "v.mp4");
+  EXPECT_EQ(plain.imageScale().factor, 1);
+  EXPECT_FALSE(plain.imageScale().aspect);
+  EXPECT_EQ(plain.videoScale(), 3);  // 960 x 720
+  const auto scaled = std::get<RecordOptions>(parse(
+      {"--still", "s.png", "--gif-run", "r.gif", "--frames", "f", "--scale", "5", "--aspect"}));
+  EXPECT_EQ(scaled.stillPath, "s.png");
+  EXPECT_EQ(scaled.gifRunPath, "r.gif");
+  EXPECT_EQ(scaled.framesDir, "f");
+  EXPECT_EQ(scaled.imageScale().width(), 1600);
+  EXPECT_EQ(scaled.imageScale().height(), 1200);
+  EXPECT_EQ(scaled.videoScale(), 5);
+  EXPECT_TRUE(std::get<RecordOptions>(parse({"--version"})).version);
+}
+
 TEST(RecordOptions, BadArgumentsAreNamed) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--frobnicate"}, "--frobnicate"},
@@ -91,6 +109,15 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
       {{"--trace", "/tmp"}, "/tmp"},
       {{"--pages", "/etc/passwd"}, "/etc/passwd"},
       {{"extra"}, "extra"},
+      {{"--scale", "0"}, "--scale"},
+      {{"--scale", "9"}, "--scale"},
+      {{"--scale", "3x"}, "3x"},
+      {{"--gif", "/tmp"}, "--gif"},
+      {{"--video", "/no/such/dir/v.mp4"}, "/no/such/dir"},
+      {{"--frames", "/etc/passwd"}, "--frames"},
+      {{"--frames", "/etc"}, "not empty"},
+      {{"--still", "x.png", "--gif", "./x.png"}, "both write"},
+      {{"--aspect=1"}, "--aspect=1"},
   };
   for (const auto& [args, named] : cases) {
     const auto parsed = parse(args);
