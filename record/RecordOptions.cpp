@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "record/FrameFiles.h"
+
 namespace ornament {
 
 const char* const kRecordUsage =
@@ -221,6 +223,10 @@ std::variant<RecordOptions, UsageError> parseRecordOptions(const std::vector<std
     }
   }
   if (auto error = checkDistinct(options)) return *error;
+  // Five digits number the frames; a run known to need more is refused now.
+  if (options.framesDir && options.stop.kind == RunMoment::Kind::Time &&
+      (options.stop.value + kVideoFrameTicks - 1) / kVideoFrameTicks > kMostFrameFiles)
+    return UsageError{"--frames: a run that long makes more than 100,000 frames"};
   return options;
 }
 

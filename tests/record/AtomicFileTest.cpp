@@ -149,7 +149,10 @@ TEST_F(AtomicFileTest, ANamedPipeIsWrittenIntoNeverReplaced) {
 TEST_F(AtomicFileTest, AFullDeviceIsAnErrorAndStaysADevice) {
   // Our own node of the kernel's always-full device (char 1:7).
   const fs::path full = dir_ / "full";
-  ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)), 0) << std::strerror(errno);
+  if (mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+    if (errno == EPERM) GTEST_SKIP() << "making a device node needs root";
+    FAIL() << std::strerror(errno);
+  }
   const int before = strayTemporaries();
   AtomicFile file(full);
   std::fputs("cannot fit", file.stream());

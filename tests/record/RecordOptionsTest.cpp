@@ -118,6 +118,7 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
       {{"--frames", "/etc"}, "not empty"},
       {{"--still", "x.png", "--gif", "./x.png"}, "both write"},
       {{"--aspect=1"}, "--aspect=1"},
+      {{"--frames", "new-dir", "--until", "1700s"}, "100,000 frames"},
   };
   for (const auto& [args, named] : cases) {
     const auto parsed = parse(args);

@@ -208,6 +208,25 @@ TEST_F(RecorderOutputs, TheDefaultRunInEveryForm) {
   }
 }
 
+TEST_F(RecorderOutputs, TheLoopTakesThePauseInForceWhenTheRunEnds) {
+  // Enter at the first frame leaves the first six dots on page 1; the left arrow in
+  // playback doubles the pause to 46 steps, 2/30 s a page.
+  const Result r = run("--key '#1:enter' --key '#2:left' --until '#6' --gif " +
+                       out("loop.gif").string() + " --pages " + out("pages").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto page1 = testing::readPalettePng(out("pages") / "page1.png");
+  const auto loop = testing::readGif(out("loop.gif"));
+  ASSERT_TRUE(page1 && loop);
+  EXPECT_GT(std::count_if(page1->pixels.begin(), page1->pixels.end(), [](int c) { return c; }), 0);
+  // Pages 2 to 6 are blank alike: one frame shows them all.
+  ASSERT_EQ(loop->frames.size(), 2u);
+  EXPECT_EQ(loop->frames[0].picture, asImage(pageOf(*page1)));
+  EXPECT_EQ(loop->frames[1].picture, asImage(Page{}));
+  EXPECT_EQ(loop->frames[0].delay, 6);
+  EXPECT_EQ(loop->totalDelay(), 40);
+  EXPECT_EQ(loop->loopCount, 0);
+}
+
 TEST_F(RecorderOutputs, ScaleAndAspectEnlargeEveryImage) {
   const Result r =
       run("--until 0.5s --scale 2 --aspect --gif " + out("loop.gif").string() + " --still " +

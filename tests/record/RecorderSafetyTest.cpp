@@ -148,7 +148,10 @@ TEST_F(RecorderSafety, ANamedPipeIsWrittenIntoWhole) {
 
 TEST_F(RecorderSafety, AFullDeviceIsAnErrorAndStaysADevice) {
   // Our own node of the kernel's always-full device (char 1:7).
-  ASSERT_EQ(mknod(out("full").c_str(), S_IFCHR | 0600, makedev(1, 7)), 0) << strerror(errno);
+  if (mknod(out("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+    if (errno == EPERM) GTEST_SKIP() << "making a device node needs root";
+    FAIL() << std::strerror(errno);
+  }
   const int before = strayTemporaries();
   for (const char* option : {"--trace", "--still", "--gif", "--gif-run", "--video"}) {
     EXPECT_EQ(run({"--until", "#100", option, out("full")}), 1) << option;
@@ -159,6 +162,21 @@ TEST_F(RecorderSafety, AFullDeviceIsAnErrorAndStaysADevice) {
   }
   EXPECT_EQ(written(), std::vector<std::string>{"full"});
   EXPECT_EQ(strayTemporaries(), before);
+}
+
+TEST_F(RecorderSafety, TheProgressBarShowsOnATerminal) {
+  // script(1) gives the recorder a terminal and keeps what it wrote there.
+  const std::string command =
+      std::string(ORNAMENT_RECORD) + " --until 20s --video " + out("run.mp4").string();
+  const fs::path typescript = dir_ / "typescript";
+  const std::string script = "script -q -e -c '" + command + "' " + typescript.string() +
+                             " </dev/null >" + (dir_ / "script.out").string() + " 2>&1";
+  ASSERT_EQ(std::system(script.c_str()), 0) << read(dir_ / "script.out");
+  const std::string shown = read(typescript);
+  EXPECT_NE(shown.find("% recording video"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\033[K"), std::string::npos) << "the bar is drawn in place";
+  EXPECT_NE(shown.find("writing " + out("run.mp4").string()), std::string::npos) << shown;
+  EXPECT_EQ(written(), std::vector<std::string>{"run.mp4"});
 }
 
 TEST_F(RecorderSafety, BadValuesAreRefusedBeforeTheRun) {
