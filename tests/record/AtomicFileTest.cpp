@@ -32,9 +32,13 @@ class AtomicFileTest : public ::testing::Test {
            ("ornament-atomic-" + std::to_string(getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    fs::create_directories(dir_ / "tmp");
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    fs::remove_all(dir_);
+  }
 
   static std::string read(const fs::path& path) {
     std::ifstream in(path);
@@ -44,16 +48,15 @@ class AtomicFileTest : public ::testing::Test {
   }
   std::vector<std::string> names() const {
     std::vector<std::string> all;
-    for (const auto& entry : fs::directory_iterator(dir_)) all.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename() != "tmp") all.push_back(entry.path().filename());
     std::sort(all.begin(), all.end());
     return all;
   }
-  // Temporaries of ours in the system's temporary directory.
-  static int strayTemporaries() {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-      if (entry.path().filename().string().starts_with("ornament-record.tmp-")) ++count;
-    return count;
+  // Temporaries left in the system's temporary directory, which is the
+  // test's own so that tests running beside it do not count.
+  int strayTemporaries() const {
+    return int(std::distance(fs::directory_iterator(dir_ / "tmp"), {}));
   }
   fs::path dir_;
 };
@@ -135,14 +138,13 @@ TEST_F(AtomicFileTest, ANamedPipeIsWrittenIntoNeverReplaced) {
     }
     if (std::string(name) != "pipe") fs::create_symlink("pipe", dir_ / name);
     auto reader = std::async(std::launch::async, [&] { return read(pipe); });
-    const int before = strayTemporaries();
     AtomicFile file(dir_ / name);
     EXPECT_TRUE(file.writesInto());
     std::fputs("through the pipe", file.stream());
     ASSERT_TRUE(file.commit()) << file.error();
     EXPECT_EQ(reader.get(), "through the pipe");
     EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_EQ(strayTemporaries(), before);
+    EXPECT_EQ(strayTemporaries(), 0);
   }
 }
 
@@ -153,13 +155,12 @@ TEST_F(AtomicFileTest, AFullDeviceIsAnErrorAndStaysADevice) {
     if (errno == EPERM) GTEST_SKIP() << "making a device node needs root";
     FAIL() << std::strerror(errno);
   }
-  const int before = strayTemporaries();
   AtomicFile file(full);
   std::fputs("cannot fit", file.stream());
   EXPECT_FALSE(file.commit());
   EXPECT_NE(file.error().find(std::strerror(ENOSPC)), std::string::npos) << file.error();
   EXPECT_TRUE(fs::is_character_file(full));
-  EXPECT_EQ(strayTemporaries(), before);
+  EXPECT_EQ(strayTemporaries(), 0);
 }
 
 TEST_F(AtomicFileTest, AnInterruptedWaitForAPipesReaderWritesNothing) {

@@ -37,8 +37,13 @@ class RecorderSafety : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "out");
+    fs::create_directories(dir_ / "tmp");
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);  // the recorder's, inherited
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    fs::remove_all(dir_);
+  }
 
   fs::path out(const std::string& name) const { return dir_ / "out" / name; }
 
@@ -87,12 +92,10 @@ class RecorderSafety : public ::testing::Test {
   static int lines(const std::string& text) {
     return int(std::count(text.begin(), text.end(), '\n'));
   }
-  // Temporaries of ours in the system's temporary directory.
-  static int strayTemporaries() {
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-      if (entry.path().filename().string().starts_with("ornament-record.tmp-")) ++count;
-    return count;
+  // Temporaries left in the system's temporary directory, which is the
+  // test's own so that tests running beside it do not count.
+  int strayTemporaries() const {
+    return int(std::distance(fs::directory_iterator(dir_ / "tmp"), {}));
   }
   fs::path dir_;
 };
@@ -119,6 +122,7 @@ TEST_F(RecorderSafety, AnInterruptedRecordingLeavesNothingBehind) {
     ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal);
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_EQ(written(), std::vector<std::string>{}) << strsignal(signal);
+    EXPECT_EQ(strayTemporaries(), 0);
     EXPECT_EQ(lines(err()), 1) << err();
     EXPECT_NE(err().find("interrupted"), std::string::npos) << err();
   }
@@ -135,6 +139,7 @@ TEST_F(RecorderSafety, ANamedPipeIsWrittenIntoWhole) {
     EXPECT_EQ(reader.get(), expected) << name;
     EXPECT_TRUE(fs::is_fifo(out("pipe")));
     EXPECT_TRUE(fs::is_symlink(out("link")));
+    EXPECT_EQ(strayTemporaries(), 0);
   }
   // A GIF through the pipe decodes.
   auto reader = std::async(std::launch::async,
@@ -152,7 +157,6 @@ TEST_F(RecorderSafety, AFullDeviceIsAnErrorAndStaysADevice) {
     if (errno == EPERM) GTEST_SKIP() << "making a device node needs root";
     FAIL() << std::strerror(errno);
   }
-  const int before = strayTemporaries();
   for (const char* option : {"--trace", "--still", "--gif", "--gif-run", "--video"}) {
     EXPECT_EQ(run({"--until", "#100", option, out("full")}), 1) << option;
     EXPECT_EQ(lines(err()), 1) << err();
@@ -161,7 +165,7 @@ TEST_F(RecorderSafety, AFullDeviceIsAnErrorAndStaysADevice) {
     EXPECT_TRUE(fs::is_character_file(out("full"))) << option;
   }
   EXPECT_EQ(written(), std::vector<std::string>{"full"});
-  EXPECT_EQ(strayTemporaries(), before);
+  EXPECT_EQ(strayTemporaries(), 0);
 }
 
 TEST_F(RecorderSafety, TheProgressBarShowsOnATerminal) {
