@@ -12,8 +12,10 @@ namespace {
 // BT.709 weights of red, green and blue in brightness.
 constexpr double kRed = 0.2126, kGreen = 0.7152, kBlue = 0.0722;
 
+// A colour's brightness as a weight from 0 to 4096, and its chroma times
+// that weight, so that a block sums in integers.
 struct Weighted {
-  double weight, u, v;  // weight: brightness from 0 to 1
+  std::int64_t weight, u, v;
 };
 
 std::array<Weighted, kColourCount> weightedColours() {
@@ -22,7 +24,8 @@ std::array<Weighted, kColourCount> weightedColours() {
     const Rgb& rgb = kPalette[c];
     const double luma = (kRed * rgb.r + kGreen * rgb.g + kBlue * rgb.b) / 255;
     const YuvColour yuv = toYuv(c);
-    table[c] = {luma, yuv.u, yuv.v};
+    const std::int64_t weight = std::llround(luma * 4096);
+    table[c] = {weight, std::llround(weight * yuv.u), std::llround(weight * yuv.v)};
   }
   return table;
 }
@@ -63,15 +66,16 @@ Yuv420Image toYuv420(const IndexedImage& image) {
       const std::uint8_t block[4] = {top[2 * bx], top[2 * bx + 1], bottom[2 * bx],
                                      bottom[2 * bx + 1]};
       if ((block[0] | block[1] | block[2] | block[3]) == 0) continue;  // black: no colour
-      double weight = 0, u = 0, v = 0;
+      std::int64_t weight = 0, u = 0, v = 0;
       for (std::uint8_t c : block) {
         weight += colours[c].weight;
-        u += colours[c].weight * colours[c].u;
-        v += colours[c].weight * colours[c].v;
+        u += colours[c].u;
+        v += colours[c].v;
       }
+      // Rounded to nearest; chroma stays within 16..240, so no clamping.
       const std::size_t at = std::size_t(by) * blocksWide + bx;
-      out.u[at] = clampByte(u / weight);
-      out.v[at] = clampByte(v / weight);
+      out.u[at] = std::uint8_t((u + weight / 2) / weight);
+      out.v[at] = std::uint8_t((v + weight / 2) / weight);
     }
   }
   return out;
