@@ -21,6 +21,7 @@
 #include "record/GifTiming.h"
 #include "tests/PngFixtures.h"
 #include "tests/record/GifReader.h"
+#include "tests/record/RecorderFixture.h"
 #include "tests/record/TraceScreens.h"
 #include "tests/record/VideoReader.h"
 
@@ -29,53 +30,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
+using testing::Result;
 
-class RecorderOutputs : public ::testing::Test {
+class RecorderOutputs : public testing::RecorderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ornament-outputs-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "out");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path out(const std::string& name) const { return dir_ / "out" / name; }
-
-  Result run(const std::string& args) {
-    const std::string out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string command =
-        std::string(ORNAMENT_RECORD) + " " + args + " >" + out + " 2>" + err + " </dev/null";
-    const int raw = std::system(command.c_str());
-    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(out), read(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return result;
-  }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::vector<std::string> written() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_ / "out"))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   static Page pageOf(const testing::PaletteImage& image) {
     Page page{};
     std::copy(image.pixels.begin(), image.pixels.end(), page.begin());
     return page;
   }
-  fs::path dir_;
 };
 
 IndexedImage asImage(const Page& page) {

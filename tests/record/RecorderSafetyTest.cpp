@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "tests/record/GifReader.h"
+#include "tests/record/RecorderFixture.h"
 
 extern char** environ;
 
@@ -29,24 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class RecorderSafety : public ::testing::Test {
+class RecorderSafety : public testing::RecorderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ornament-safety-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "out");
-    fs::create_directories(dir_ / "tmp");
-    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);  // the recorder's, inherited
-  }
-  void TearDown() override {
-    unsetenv("TMPDIR");
-    fs::remove_all(dir_);
-  }
-
-  fs::path out(const std::string& name) const { return dir_ / "out" / name; }
-
   // Starts the recorder with standard output and error to files.
   pid_t start(const std::vector<std::string>& args) {
     std::vector<std::string> all = {ORNAMENT_RECORD};
@@ -70,34 +55,15 @@ class RecorderSafety : public ::testing::Test {
     waitpid(pid, &status, 0);
     return status;
   }
-  int run(const std::vector<std::string>& args) {
+  int runWith(const std::vector<std::string>& args) {
     const int status = wait(start(args));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string err() const { return read(dir_ / "stderr"); }
   std::string stdOut() const { return read(dir_ / "stdout"); }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::vector<std::string> written() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_ / "out"))
-      names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   static int lines(const std::string& text) {
     return int(std::count(text.begin(), text.end(), '\n'));
   }
-  // Temporaries left in the system's temporary directory, which is the
-  // test's own so that tests running beside it do not count.
-  int strayTemporaries() const {
-    return int(std::distance(fs::directory_iterator(dir_ / "tmp"), {}));
-  }
-  fs::path dir_;
 };
 
 TEST_F(RecorderSafety, AnInterruptedRecordingLeavesNothingBehind) {
@@ -109,7 +75,7 @@ TEST_F(RecorderSafety, AnInterruptedRecordingLeavesNothingBehind) {
     const auto framesSoFar = [&] {
       int count = 0;
       std::error_code ignored;
-      for (const auto& entry : fs::directory_iterator(dir_ / "out", ignored))
+      for (const auto& entry : fs::directory_iterator(out_, ignored))
         if (entry.is_directory())
           count += int(std::distance(fs::directory_iterator(entry.path(), ignored), {}));
       return count;
@@ -131,11 +97,11 @@ TEST_F(RecorderSafety, AnInterruptedRecordingLeavesNothingBehind) {
 TEST_F(RecorderSafety, ANamedPipeIsWrittenIntoWhole) {
   ASSERT_EQ(mkfifo(out("pipe").c_str(), 0600), 0);
   fs::create_symlink("pipe", out("link"));
-  ASSERT_EQ(run({"--until", "#50", "--trace", "-"}), 0);
+  ASSERT_EQ(runWith({"--until", "#50", "--trace", "-"}), 0);
   const std::string expected = stdOut();
   for (const char* name : {"pipe", "link"}) {
     auto reader = std::async(std::launch::async, [&] { return read(out("pipe")); });
-    EXPECT_EQ(run({"--until", "#50", "--trace", out(name)}), 0) << err();
+    EXPECT_EQ(runWith({"--until", "#50", "--trace", out(name)}), 0) << err();
     EXPECT_EQ(reader.get(), expected) << name;
     EXPECT_TRUE(fs::is_fifo(out("pipe")));
     EXPECT_TRUE(fs::is_symlink(out("link")));
@@ -144,7 +110,7 @@ TEST_F(RecorderSafety, ANamedPipeIsWrittenIntoWhole) {
   // A GIF through the pipe decodes.
   auto reader = std::async(std::launch::async,
                            [&] { std::ofstream(dir_ / "copy.gif") << read(out("pipe")); });
-  EXPECT_EQ(run({"--key", "#1:enter", "--until", "#3", "--gif", out("link")}), 0) << err();
+  EXPECT_EQ(runWith({"--key", "#1:enter", "--until", "#3", "--gif", out("link")}), 0) << err();
   reader.get();
   const auto gif = testing::readGif(dir_ / "copy.gif");
   ASSERT_TRUE(gif);
@@ -158,7 +124,7 @@ TEST_F(RecorderSafety, AFullDeviceIsAnErrorAndStaysADevice) {
     FAIL() << std::strerror(errno);
   }
   for (const char* option : {"--trace", "--still", "--gif", "--gif-run", "--video"}) {
-    EXPECT_EQ(run({"--until", "#100", option, out("full")}), 1) << option;
+    EXPECT_EQ(runWith({"--until", "#100", option, out("full")}), 1) << option;
     EXPECT_EQ(lines(err()), 1) << err();
     EXPECT_NE(err().find(out("full").string()), std::string::npos) << err();
     EXPECT_NE(err().find(strerror(ENOSPC)), std::string::npos) << err();
@@ -202,7 +168,7 @@ TEST_F(RecorderSafety, BadValuesAreRefusedBeforeTheRun) {
   for (const auto& bad : cases) {
     std::vector<std::string> args = {"--gif", out("loop.gif"), "--video", out("run.mp4")};
     args.insert(args.end(), bad.begin(), bad.end());
-    EXPECT_EQ(run(args), 2) << bad[0];
+    EXPECT_EQ(runWith(args), 2) << bad[0];
     EXPECT_EQ(lines(err()), 1) << err();
     EXPECT_NE(err().find(bad[0]), std::string::npos) << err();
     EXPECT_EQ(written(), (std::vector<std::string>{"file", "full-dir"})) << bad[0];
