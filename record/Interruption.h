@@ -8,9 +8,10 @@ struct Interrupted {
   int signal;
 };
 
-// From here on SIGINT, SIGTERM and SIGHUP only note themselves: a handler
-// cannot safely remove files, so the recorder checks at every step and
-// unwinds. Blocking calls are not restarted, so a wait on a named pipe ends.
+// From here on SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader that went away)
+// only note themselves: a handler cannot safely remove files, so the
+// recorder checks at every step and unwinds. Blocking calls are not
+// restarted, so a wait on a named pipe ends.
 void catchInterruptions();
 
 // The signal that arrived, or 0.

@@ -94,6 +94,19 @@ TEST_F(RecorderSafety, AnInterruptedRecordingLeavesNothingBehind) {
   }
 }
 
+TEST_F(RecorderSafety, AReaderThatGoesAwayEndsTheRunAndLeavesNothing) {
+  const std::string command = "set -o pipefail; " + std::string(ORNAMENT_RECORD) +
+                              " --trace - --gif-run " + out("run.gif").string() + " --video " +
+                              out("run.mp4").string() + " 2>" + (dir_ / "stderr").string() +
+                              " | head -1 >" + (dir_ / "head").string();
+  const int raw = std::system(("bash -c '" + command + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGPIPE);
+  EXPECT_EQ(written(), std::vector<std::string>{});
+  EXPECT_EQ(strayTemporaries(), 0);
+  EXPECT_EQ(lines(err()), 1) << err();
+}
+
 TEST_F(RecorderSafety, ANamedPipeIsWrittenIntoWhole) {
   ASSERT_EQ(mkfifo(out("pipe").c_str(), 0600), 0);
   fs::create_symlink("pipe", out("link"));
