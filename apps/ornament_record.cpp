@@ -88,10 +88,8 @@ int record(const RecordOptions& options) {
   Progress progress(isatty(STDERR_FILENO) ? stderr : nullptr, options.stop, outputNames(options));
   TraceWriter trace(traceStream);
   PlaybackWatch watch(traceStream ? &trace : nullptr);
-  RecordingBackend* backendSeen = nullptr;
   RecordingBackend backend(options.keys, options.stop, timeline, watch,
-                           [&](Ticks now) { progress.update(now, backendSeen->pollCount()); });
-  backendSeen = &backend;
+                           [&](Ticks now, std::int64_t polls) { progress.update(now, polls); });
   Display display(backend);
   display.setObserver(&watch);
   try {

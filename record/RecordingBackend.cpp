@@ -6,7 +6,7 @@ namespace ornament {
 
 RecordingBackend::RecordingBackend(std::vector<ScheduledKey> keys, std::optional<RunMoment> stop,
                                    std::vector<TimelineOutput*> outputs, const PlaybackWatch& watch,
-                                   std::function<void(Ticks)> onProgress)
+                                   std::function<void(Ticks, std::int64_t)> onProgress)
     : HeadlessBackend(std::move(keys), stop),
       outputs_(std::move(outputs)),
       watch_(watch),
@@ -16,7 +16,7 @@ void RecordingBackend::show(const Screen& screen) {
   throwIfInterrupted();
   const Page& picture = screen.mode() == ScreenMode::Graphics ? screen.visiblePixels() : blank_;
   for (TimelineOutput* output : outputs_) output->show(now(), picture, watch_.inPlayback());
-  if (onProgress_) onProgress_(now());
+  if (onProgress_) onProgress_(now(), pollCount());
 }
 
 }  // namespace ornament
