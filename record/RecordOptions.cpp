@@ -1,8 +1,12 @@
 #include "record/RecordOptions.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "record/FrameFiles.h"
@@ -109,6 +113,12 @@ std::optional<UsageError> checkOutputFile(const std::string& option, const std::
   const fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   if (!fs::is_directory(parent, error))
     return UsageError{option + ": no such directory '" + parent.string() + "'"};
+  // An existing device or pipe is written into; anything else is made beside.
+  const bool special = fs::exists(file, error) && !fs::is_regular_file(file, error);
+  const fs::path written = special ? file : parent;
+  if (access(written.c_str(), W_OK) != 0)
+    return UsageError{option + ": cannot write to '" + written.string() +
+                      "': " + std::strerror(errno)};
   return std::nullopt;
 }
 
@@ -121,11 +131,17 @@ std::optional<UsageError> checkOutputDir(const std::string& option, const std::s
       return UsageError{option + ": '" + path + "' is not a directory"};
     if (mustBeEmpty && !fs::is_empty(path, error))
       return UsageError{option + ": '" + path + "' is not empty"};
-    return std::nullopt;
+    if (access(path.c_str(), W_OK) != 0)
+      return UsageError{option + ": cannot write to '" + path + "': " + std::strerror(errno)};
   }
-  const fs::path parent = fs::path(path).lexically_normal().parent_path();
-  if (!parent.empty() && !fs::is_directory(parent, error))
+  // The files are made in a folder beside it first.
+  fs::path parent = fs::path(path).lexically_normal().parent_path();
+  if (parent.empty()) parent = ".";
+  if (!fs::is_directory(parent, error))
     return UsageError{option + ": no such directory '" + parent.string() + "'"};
+  if (access(parent.c_str(), W_OK) != 0)
+    return UsageError{option + ": cannot write to '" + parent.string() +
+                      "': " + std::strerror(errno)};
   return std::nullopt;
 }
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "record/RecordOptions.h"
 
@@ -127,6 +131,21 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
     EXPECT_NE(message.find(named), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   }
+}
+
+TEST(RecordOptions, AFolderThatCannotBeWrittenIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("ornament-readonly-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  chmod(dir.c_str(), 0500);
+  for (const std::string option : {"--gif", "--trace", "--video", "--frames", "--pages"}) {
+    const auto parsed = parse({option, (dir / "x").string()});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << option;
+    EXPECT_NE(std::get<UsageError>(parsed).message.find("cannot write"), std::string::npos);
+  }
+  chmod(dir.c_str(), 0700);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
