@@ -46,12 +46,18 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), targetPath_(p
   std::error_code ignored;
   if (exists && !writesInto_ && fs::is_symlink(path_, ignored))
     targetPath_ = fs::canonical(path_, ignored).string();
-  const fs::path beside =
-      writesInto_ ? fs::temp_directory_path(ignored) / "ornament-record" : fs::path(targetPath_);
+  std::error_code noTemporaries;
+  const fs::path beside = writesInto_ ? fs::temp_directory_path(noTemporaries) / "ornament-record"
+                                      : fs::path(targetPath_);
+  if (noTemporaries) {
+    error_ = path_ + ": no temporary directory: " + noTemporaries.message();
+    return;
+  }
   std::string name = beside.string() + ".tmp-XXXXXX";
   const int fd = mkstemp(name.data());
   if (fd < 0) {
-    error_ = path_ + ": " + std::strerror(errno);
+    error_ = path_ + ": cannot make a temporary file in '" + beside.parent_path().string() +
+             "': " + std::strerror(errno);
     return;
   }
   temporaryPath_ = name;

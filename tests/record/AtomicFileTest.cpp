@@ -163,6 +163,16 @@ TEST_F(AtomicFileTest, AFullDeviceIsAnErrorAndStaysADevice) {
   EXPECT_EQ(strayTemporaries(), 0);
 }
 
+TEST_F(AtomicFileTest, WithoutATemporaryDirectoryAPipeIsNotStarted) {
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  setenv("TMPDIR", (dir_ / "no-such-dir").c_str(), 1);
+  AtomicFile file(pipe);
+  EXPECT_FALSE(file.stream());
+  EXPECT_NE(file.error().find("temporary"), std::string::npos) << file.error();
+  EXPECT_EQ(names(), std::vector<std::string>{"pipe"});
+}
+
 TEST_F(AtomicFileTest, AnInterruptedWaitForAPipesReaderWritesNothing) {
   // No reader ever comes: only the signal ends the wait in commit.
   const fs::path pipe = dir_ / "pipe";
