@@ -1,20 +1,30 @@
 // ornament-record: runs ornament once without a screen, on a virtual clock,
-// and writes what happened.
+// and writes what happened and what the screen showed.
+
+#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/Display.h"
-#include "display/HeadlessBackend.h"
 #include "frame/Program.h"
 #include "ornament/GridDrawer.h"
 #include "record/AtomicFile.h"
-#include "record/PagePng.h"
+#include "record/FrameFiles.h"
+#include "record/Interruption.h"
+#include "record/LoopGif.h"
+#include "record/PagesDirectory.h"
+#include "record/PlaybackWatch.h"
+#include "record/Progress.h"
 #include "record/RecordOptions.h"
+#include "record/RecordingBackend.h"
+#include "record/RunGif.h"
+#include "record/StillPng.h"
 #include "record/TraceWriter.h"
+#include "record/Video.h"
 
 namespace {
 
@@ -25,32 +35,20 @@ int fail(const std::string& message) {
   return 1;
 }
 
-std::string writePages(const Screen& screen, const std::string& dir) {
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  if (error) return dir + ": " + error.message();
-  for (int page = 0; page < kPageCount; ++page) {
-    const std::string path =
-        (std::filesystem::path(dir) / ("page" + std::to_string(page) + ".png"));
-    if (auto problem = writePagePng(screen.page(page), path); !problem.empty()) return problem;
-  }
-  return {};
+// What the progress bar says is being recorded.
+std::string outputNames(const RecordOptions& options) {
+  std::string names;
+  const std::pair<const char*, bool> outputs[] = {
+      {"trace", options.tracePath && *options.tracePath != "-"},
+      {"video", bool(options.videoPath)},
+      {"whole-run GIF", bool(options.gifRunPath)},
+      {"frames", bool(options.framesDir)}};
+  for (const auto& [name, asked] : outputs)
+    if (asked) names += (names.empty() ? "" : ", ") + std::string(name);
+  return names.empty() ? "the run" : names;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  auto parsed = parseRecordOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (auto* usage = std::get_if<UsageError>(&parsed)) {
-    std::fprintf(stderr, "ornament-record: %s\n", usage->message.c_str());
-    return 2;
-  }
-  const RecordOptions& options = std::get<RecordOptions>(parsed);
-  if (options.help) {
-    std::fputs(kRecordUsage, stdout);
-    return 0;
-  }
-
+int record(const RecordOptions& options) {
   std::unique_ptr<AtomicFile> traceFile;
   std::FILE* traceStream = nullptr;
   if (options.tracePath) {
@@ -66,21 +64,105 @@ int main(int argc, char** argv) {
   static char traceBuffer[1 << 16];
   if (traceStream) std::setvbuf(traceStream, traceBuffer, _IOFBF, sizeof traceBuffer);
 
-  HeadlessBackend backend(options.keys, options.stop);
-  Display display(backend);
+  // The outputs that follow the run as it goes, each started before it.
+  std::unique_ptr<Video> video;
+  std::unique_ptr<RunGif> runGif;
+  std::unique_ptr<FrameFiles> frames;
+  std::vector<TimelineOutput*> timeline;
+  if (options.videoPath) {
+    video = std::make_unique<Video>(*options.videoPath, options.videoScale());
+    if (auto problem = video->error(); !problem.empty()) return fail(problem);
+    timeline.push_back(video.get());
+  }
+  if (options.gifRunPath) {
+    runGif = std::make_unique<RunGif>(*options.gifRunPath, options.imageScale());
+    if (!runGif->error().empty()) return fail(runGif->error());
+    timeline.push_back(runGif.get());
+  }
+  if (options.framesDir) {
+    frames = std::make_unique<FrameFiles>(*options.framesDir, options.imageScale());
+    if (!frames->error().empty()) return fail(frames->error());
+    timeline.push_back(frames.get());
+  }
+
+  Progress progress(isatty(STDERR_FILENO) ? stderr : nullptr, options.stop, outputNames(options));
   TraceWriter trace(traceStream);
-  if (traceStream) display.setObserver(&trace);
+  PlaybackWatch watch(traceStream ? &trace : nullptr);
+  RecordingBackend backend(options.keys, options.stop, timeline, watch,
+                           [&](Ticks now, std::int64_t polls) { progress.update(now, polls); });
+  Display display(backend);
+  display.setObserver(&watch);
   try {
     runProgram(display, drawOrnament);
   } catch (const PowerOff&) {
     // The run reached its stop moment.
   }
+  const Ticks end = backend.now();
+  const auto failWith = [&](const std::string& problem) -> int {
+    progress.clear();
+    return fail(problem);
+  };
 
+  const auto written = [&](const std::string& problem) {
+    throwIfInterrupted();
+    return problem.empty();
+  };
+  for (auto [output, path] : {std::pair<TimelineOutput*, const std::optional<std::string>*>{
+                                  video.get(), &options.videoPath},
+                              {runGif.get(), &options.gifRunPath},
+                              {frames.get(), &options.framesDir}}) {
+    if (!output) continue;
+    progress.writing(**path);
+    if (auto problem = output->finish(end); !written(problem)) return failWith(problem);
+  }
+  if (options.gifPath) {
+    progress.writing(*options.gifPath);
+    auto problem =
+        writeLoopGif(display.screen(), watch.pauseSteps(), options.imageScale(), *options.gifPath);
+    if (!written(problem)) return failWith(problem);
+  }
+  if (options.stillPath)
+    if (auto problem = writeStillPng(display.screen(), options.imageScale(), *options.stillPath);
+        !written(problem))
+      return failWith(problem);
   if (options.pagesDir)
-    if (auto problem = writePages(display.screen(), *options.pagesDir); !problem.empty())
-      return fail(problem);
-  if (traceFile && !traceFile->commit()) return fail(traceFile->error());
+    if (auto problem = writePagesDirectory(display.screen(), *options.pagesDir); !written(problem))
+      return failWith(problem);
+  if (traceFile) {
+    progress.writing(*options.tracePath);
+    if (!written(traceFile->commit() ? "" : traceFile->error()))
+      return failWith(traceFile->error());
+  }
   if (traceStream == stdout && std::fflush(stdout) != 0)
-    return fail("standard output: write failed");
+    return failWith("standard output: write failed");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto parsed = parseRecordOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (auto* usage = std::get_if<UsageError>(&parsed)) {
+    std::fprintf(stderr, "ornament-record: %s\n", usage->message.c_str());
+    return 2;
+  }
+  const RecordOptions& options = std::get<RecordOptions>(parsed);
+  if (options.help) {
+    std::fputs(kRecordUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(kRecordVersion, stdout);
+    return 0;
+  }
+  catchInterruptions();
+  try {
+    return record(options);
+  } catch (const Interrupted& interrupted) {
+    // Every output has been abandoned on the way here, its temporary removed.
+    std::fprintf(stderr,
+                 "ornament-record: interrupted by signal %d (%s); unfinished outputs not written\n",
+                 interrupted.signal, strsignal(interrupted.signal));
+    dieOf(interrupted.signal);
+  }
 }

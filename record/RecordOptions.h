@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/HeadlessBackend.h"
+#include "record/ImageScale.h"
 
 namespace ornament {
 
@@ -19,8 +20,24 @@ struct RecordOptions {
   RunMoment stop = RunMoment::time(kDefaultStopTicks);
   std::optional<std::string> tracePath;  // "-" for standard output
   std::optional<std::string> pagesDir;
+  std::optional<std::string> gifPath;     // the playback cycle, looping
+  std::optional<std::string> stillPath;   // the finished ornament
+  std::optional<std::string> gifRunPath;  // the whole run
+  std::optional<std::string> videoPath;
+  std::optional<std::string> framesDir;
+  std::optional<int> scale;  // 1 to 8
+  bool aspect = false;
   bool help = false;
+  bool version = false;
+
+  // The enlargement of the GIFs, the still and the frames.
+  ImageScale imageScale() const { return {scale.value_or(1), aspect}; }
+  // The video's: three times by default (960 x 720), always 4:3.
+  int videoScale() const { return scale.value_or(3); }
+  bool anyTimelineOutput() const { return gifRunPath || videoPath || framesDir; }
 };
+
+inline constexpr int kLargestScale = 8;
 
 struct UsageError {
   std::string message;  // one line, naming the argument
@@ -37,5 +54,6 @@ std::optional<RunMoment> parseRunMoment(std::string_view text);
 std::optional<KeyCode> parseKeyName(std::string_view text);
 
 extern const char* const kRecordUsage;
+extern const char* const kRecordVersion;
 
 }  // namespace ornament

@@ -7,7 +7,7 @@
 #include "frame/Program.h"
 #include "frame/StartUp.h"
 #include "ornament/GridDrawer.h"
-#include "record/PagePng.h"
+#include "record/IndexedPng.h"
 #include "tests/PngFixtures.h"
 #include "tests/TestSupport.h"
 

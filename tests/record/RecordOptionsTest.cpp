@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "record/RecordOptions.h"
 
@@ -79,6 +83,24 @@ TEST(RecordOptions, DefaultsToTheDrawingAndOnePlaybackCycle) {
   EXPECT_FALSE(options.pagesDir);
 }
 
+TEST(RecordOptions, ImageOutputsAndTheirScale) {
+  const auto plain = std::get<RecordOptions>(parse({"--gif", "a.gif", "--video=v.mp4"}));
+  EXPECT_EQ(plain.gifPath, "a.gif");
+  EXPECT_EQ(plain.videoPath, "v.mp4");
+  EXPECT_EQ(plain.imageScale().factor, 1);
+  EXPECT_FALSE(plain.imageScale().aspect);
+  EXPECT_EQ(plain.videoScale(), 3);  // 960 x 720
+  const auto scaled = std::get<RecordOptions>(parse(
+      {"--still", "s.png", "--gif-run", "r.gif", "--frames", "f", "--scale", "5", "--aspect"}));
+  EXPECT_EQ(scaled.stillPath, "s.png");
+  EXPECT_EQ(scaled.gifRunPath, "r.gif");
+  EXPECT_EQ(scaled.framesDir, "f");
+  EXPECT_EQ(scaled.imageScale().width(), 1600);
+  EXPECT_EQ(scaled.imageScale().height(), 1200);
+  EXPECT_EQ(scaled.videoScale(), 5);
+  EXPECT_TRUE(std::get<RecordOptions>(parse({"--version"})).version);
+}
+
 TEST(RecordOptions, BadArgumentsAreNamed) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--frobnicate"}, "--frobnicate"},
@@ -91,6 +113,16 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
       {{"--trace", "/tmp"}, "/tmp"},
       {{"--pages", "/etc/passwd"}, "/etc/passwd"},
       {{"extra"}, "extra"},
+      {{"--scale", "0"}, "--scale"},
+      {{"--scale", "9"}, "--scale"},
+      {{"--scale", "3x"}, "3x"},
+      {{"--gif", "/tmp"}, "--gif"},
+      {{"--video", "/no/such/dir/v.mp4"}, "/no/such/dir"},
+      {{"--frames", "/etc/passwd"}, "--frames"},
+      {{"--frames", "/etc"}, "not empty"},
+      {{"--still", "x.png", "--gif", "./x.png"}, "both write"},
+      {{"--aspect=1"}, "--aspect=1"},
+      {{"--frames", "new-dir", "--until", "1700s"}, "100,000 frames"},
   };
   for (const auto& [args, named] : cases) {
     const auto parsed = parse(args);
@@ -99,6 +131,21 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
     EXPECT_NE(message.find(named), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   }
+}
+
+TEST(RecordOptions, AFolderThatCannotBeWrittenIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("ornament-readonly-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  chmod(dir.c_str(), 0500);
+  for (const std::string option : {"--gif", "--trace", "--video", "--frames", "--pages"}) {
+    const auto parsed = parse({option, (dir / "x").string()});
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << option;
+    EXPECT_NE(std::get<UsageError>(parsed).message.find("cannot write"), std::string::npos);
+  }
+  chmod(dir.c_str(), 0700);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

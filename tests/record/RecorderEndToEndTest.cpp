@@ -1,67 +1,30 @@
 // Runs the real ornament-record and looks at what it wrote.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "display/Palette.h"
 #include "tests/PngFixtures.h"
+#include "tests/record/RecorderFixture.h"
 
 namespace ornament {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string out, err;
-};
+using testing::Result;
 
-class Recorder : public ::testing::Test {
+class Recorder : public testing::RecorderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ornament-record-test-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  Result run(const std::string& args) {
-    const std::string out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string command =
-        std::string(ORNAMENT_RECORD) + " " + args + " >" + out + " 2>" + err + " </dev/null";
-    const int raw = std::system(command.c_str());
-    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(out), read(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return result;
-  }
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   static std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) all.push_back(line);
     return all;
   }
-  std::vector<std::string> filesInDir() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  fs::path dir_;
 };
 
 TEST_F(Recorder, TraceBeginsWithStartUpAndTheFirstStep) {
@@ -119,12 +82,12 @@ TEST_F(Recorder, TimedKeysArriveOnTheVirtualClock) {
 }
 
 TEST_F(Recorder, WritesTheEightPagesAsPalettePngs) {
-  const Result r = run("--pages " + (dir_ / "pages").string());
+  const Result r = run("--pages " + (out_ / "pages").string());
   ASSERT_EQ(r.status, 0) << r.err;
   int drawnPages = 0;
   for (int page = 0; page < 8; ++page) {
     const auto image =
-        testing::readPalettePng(dir_ / "pages" / ("page" + std::to_string(page) + ".png"));
+        testing::readPalettePng(out_ / "pages" / ("page" + std::to_string(page) + ".png"));
     ASSERT_TRUE(image) << page;
     EXPECT_EQ(image->width, 320);
     EXPECT_EQ(image->height, 200);
@@ -145,7 +108,7 @@ TEST_F(Recorder, WritesTheEightPagesAsPalettePngs) {
 }
 
 TEST_F(Recorder, BadArgumentsExitWith2AndWriteNothing) {
-  const std::string trace = (dir_ / "trace.txt").string(), pages = (dir_ / "pages").string();
+  const std::string trace = (out_ / "trace.txt").string(), pages = (out_ / "pages").string();
   const std::string cases[] = {
       "--until never",
       "--key '#1:return'",
@@ -157,18 +120,18 @@ TEST_F(Recorder, BadArgumentsExitWith2AndWriteNothing) {
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.out.empty());
-    EXPECT_EQ(filesInDir(), std::vector<std::string>{}) << bad;
+    EXPECT_EQ(written(), std::vector<std::string>{}) << bad;
   }
 }
 
 TEST_F(Recorder, AnExistingTraceIsReplacedWholeAndNoTemporaryIsLeft) {
-  const fs::path trace = dir_ / "trace.txt";
+  const fs::path trace = out_ / "trace.txt";
   std::ofstream(trace) << "old\n";
   ASSERT_EQ(run("--until '#1' --trace " + trace.string()).status, 0);
   const auto got = lines(read(trace));
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.front(), "text 1");
-  EXPECT_EQ(filesInDir(), std::vector<std::string>{"trace.txt"});
+  EXPECT_EQ(written(), std::vector<std::string>{"trace.txt"});
 }
 
 TEST_F(Recorder, HelpPrintsUsage) {

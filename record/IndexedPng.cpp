@@ -1,17 +1,17 @@
-#include "record/PagePng.h"
+#include "record/IndexedPng.h"
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
 
 #include "display/Palette.h"
 #include "record/AtomicFile.h"
 
 namespace ornament {
 
-namespace {
-
-bool encode(const Page& page, std::FILE* out) {
+bool encodePng(const IndexedImage& image, std::FILE* out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -20,25 +20,32 @@ bool encode(const Page& page, std::FILE* out) {
     return false;
   }
   png_init_io(png, out);
-  png_set_IHDR(png, info, kScreenWidthPx, kScreenHeightPx, 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[kColourCount];
   for (int i = 0; i < kColourCount; ++i) colours[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
   png_set_PLTE(png, info, colours, kColourCount);
   png_write_info(png, info);
-  for (int row = 0; row < kScreenHeightPx; ++row)
-    png_write_row(png, page.data() + row * kScreenWidthPx);
+  for (int row = 0; row < image.height; ++row)
+    png_write_row(png, image.pixels.data() + std::size_t(row) * image.width);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return std::ferror(out) == 0;
 }
 
-}  // namespace
+std::string writePngFile(const IndexedImage& image, const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return path + ": " + std::strerror(errno);
+  const bool encoded = encodePng(image, out);
+  const bool closed = std::fclose(out) == 0;
+  if (!encoded || !closed) return path + ": write failed";
+  return {};
+}
 
 std::string writePagePng(const Page& page, const std::string& path) {
   AtomicFile file(path);
   if (!file.stream()) return file.error();
-  if (!encode(page, file.stream())) return path + ": PNG encoding failed";
+  if (!encodePng(scalePage(page, ImageScale{}), file.stream())) return path + ": write failed";
   if (!file.commit()) return file.error();
   return {};
 }

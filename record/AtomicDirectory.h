@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace ornament {
+
+// A directory of files written whole or not at all: the files go to a
+// temporary directory beside the target. On commit the temporary becomes the
+// target, or, when the target exists already, its files are moved into it,
+// replacing files of the same names. Abandoned, it removes the temporary.
+class AtomicDirectory {
+ public:
+  explicit AtomicDirectory(std::string path);
+  ~AtomicDirectory();
+  AtomicDirectory(const AtomicDirectory&) = delete;
+  AtomicDirectory& operator=(const AtomicDirectory&) = delete;
+
+  // False when the temporary could not be made; error() says why.
+  bool ready() const { return !temporaryPath_.empty(); }
+  // Where a file of that name is to be written until commit.
+  std::string pathOf(const std::string& name) const;
+  bool commit();
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string temporaryPath_;
+  std::string error_;
+};
+
+}  // namespace ornament

@@ -1,0 +1,195 @@
+#include "record/GifEncoder.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "display/Palette.h"
+
+namespace ornament {
+
+namespace {
+
+constexpr int kBitsPerPixel = 4;  // 16 colours
+constexpr std::int64_t kLongestGifDelay = 65535;
+
+using Rectangle = GifEncoder::Rectangle;
+
+int writeToFile(GifFileType* gif, const GifByteType* data, int length) {
+  return int(std::fwrite(data, 1, std::size_t(length), static_cast<std::FILE*>(gif->UserData)));
+}
+
+int countBytes(GifFileType* gif, const GifByteType*, int length) {
+  *static_cast<std::size_t*>(gif->UserData) += std::size_t(length);
+  return length;
+}
+
+ColorMapObject* standardColours() {
+  std::vector<GifColorType> colours;
+  for (const Rgb& c : kPalette) colours.push_back({c.r, c.g, c.b});
+  return GifMakeMapObject(kColourCount, colours.data());
+}
+
+// The smallest rectangle holding every pixel that differs.
+Rectangle changedRectangle(const IndexedImage& from, const IndexedImage& to) {
+  int left = to.width, right = -1, top = to.height, bottom = -1;
+  for (int y = 0; y < to.height; ++y) {
+    const std::uint8_t* a = from.pixels.data() + std::size_t(y) * to.width;
+    const std::uint8_t* b = to.pixels.data() + std::size_t(y) * to.width;
+    int x = 0;
+    while (x < to.width && a[x] == b[x]) ++x;
+    if (x == to.width) continue;
+    int last = to.width - 1;
+    while (a[last] == b[last]) --last;
+    left = std::min(left, x);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (right < 0) return {0, 0, 1, 1};  // a frame holds at least one pixel
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+std::vector<GifPixelType> crop(const IndexedImage& image, const Rectangle& r) {
+  std::vector<GifPixelType> pixels;
+  pixels.reserve(std::size_t(r.width) * r.height);
+  for (int y = r.top; y < r.top + r.height; ++y) {
+    const auto* row = image.pixels.data() + std::size_t(y) * image.width + r.left;
+    pixels.insert(pixels.end(), row, row + r.width);
+  }
+  return pixels;
+}
+
+// The bytes a rectangle of pixels takes once compressed.
+std::size_t encodedSize(std::vector<GifPixelType>& pixels, int width, int height) {
+  std::size_t bytes = 0;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&bytes, countBytes, &error);
+  if (!gif) return SIZE_MAX;
+  ColorMapObject* colours = standardColours();
+  bool ok = EGifPutScreenDesc(gif, width, height, kBitsPerPixel, 0, colours) == GIF_OK &&
+            EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+  for (int y = 0; ok && y < height; ++y)
+    ok = EGifPutLine(gif, pixels.data() + std::size_t(y) * width, width) == GIF_OK;
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(colours);
+  return ok ? bytes : SIZE_MAX;
+}
+
+}  // namespace
+
+GifEncoder::GifEncoder(std::FILE* out, int width, int height, Looping looping)
+    : width_(width), height_(height) {
+  int status = 0;
+  gif_ = EGifOpen(out, writeToFile, &status);
+  if (!gif_) {
+    error_ = GifErrorString(status);
+    return;
+  }
+  EGifSetGifVersion(gif_, true);
+  ColorMapObject* colours = standardColours();
+  const bool described = check(EGifPutScreenDesc(gif_, width, height, kBitsPerPixel, 0, colours));
+  GifFreeMapObject(colours);
+  if (!described || looping == Looping::Once) return;
+  // The application extension that browsers read as "loop forever".
+  static const GifByteType kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kForever[] = {1, 0, 0};
+  check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE)) &&
+      check(EGifPutExtensionBlock(gif_, sizeof kNetscape, kNetscape)) &&
+      check(EGifPutExtensionBlock(gif_, sizeof kForever, kForever)) &&
+      check(EGifPutExtensionTrailer(gif_));
+}
+
+GifEncoder::~GifEncoder() {
+  if (gif_) EGifCloseFile(gif_, nullptr);
+}
+
+bool GifEncoder::check(int status) {
+  if (status == GIF_OK) return true;
+  if (error_.empty()) error_ = gif_ ? GifErrorString(gif_->Error) : "GIF encoding failed";
+  return false;
+}
+
+void GifEncoder::add(const IndexedImage& image, std::int64_t start) {
+  if (!error_.empty()) return;
+  if (latest_ && (start < latest_->start + kShortestGifDelay || image == latest_->image)) return;
+  if (previous_) write(*previous_, latest_->start - previous_->start);
+  previous_ = std::move(latest_);
+  latest_ = Frame{image, start};
+}
+
+bool GifEncoder::finish(std::int64_t end) {
+  if (latest_ && previous_ && end - latest_->start < kShortestGifDelay) {
+    write(*previous_, end - previous_->start);
+  } else {
+    if (previous_) write(*previous_, latest_->start - previous_->start);
+    if (latest_) write(*latest_, std::max(end - latest_->start, kShortestGifDelay));
+  }
+  previous_.reset();
+  latest_.reset();
+  int status = 0;
+  GifFileType* gif = gif_;
+  gif_ = nullptr;
+  if (gif && EGifCloseFile(gif, &status) != GIF_OK && error_.empty())
+    error_ = GifErrorString(status);
+  return error_.empty();
+}
+
+bool GifEncoder::write(const Frame& frame, std::int64_t delay) {
+  if (!error_.empty()) return false;
+  Rectangle area{0, 0, width_, height_};
+  std::vector<GifPixelType> pixels;
+  int transparent = NO_TRANSPARENT_COLOR;
+  if (canvas_.pixels.empty()) {
+    pixels = crop(frame.image, area);
+  } else {
+    area = changedRectangle(canvas_, frame.image);
+    pixels = crop(frame.image, area);
+    // Unchanged pixels may take a colour the changed ones do not use.
+    bool used[kColourCount] = {};
+    const std::vector<GifPixelType> before = crop(canvas_, area);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      if (pixels[i] != before[i]) used[pixels[i]] = true;
+    int index = kColourCount - 1;
+    while (index >= 0 && used[index]) --index;
+    if (index >= 0) {
+      std::vector<GifPixelType> seeThrough = pixels;
+      for (std::size_t i = 0; i < seeThrough.size(); ++i)
+        if (seeThrough[i] == before[i]) seeThrough[i] = GifPixelType(index);
+      if (encodedSize(seeThrough, area.width, area.height) <
+          encodedSize(pixels, area.width, area.height)) {
+        pixels = std::move(seeThrough);
+        transparent = index;
+      }
+    }
+  }
+  canvas_ = frame.image;
+  // A delay field holds at most 655.35 s: a longer frame goes on in frames
+  // that change nothing, one pixel written as it was.
+  bool ok = put(area, pixels, transparent, std::min(delay, kLongestGifDelay));
+  for (delay -= kLongestGifDelay; ok && delay > 0; delay -= kLongestGifDelay) {
+    std::vector<GifPixelType> same = {canvas_.pixels[0]};
+    ok = put({0, 0, 1, 1}, same, NO_TRANSPARENT_COLOR, std::min(delay, kLongestGifDelay));
+  }
+  return ok;
+}
+
+bool GifEncoder::put(const Rectangle& area, std::vector<std::uint8_t>& pixels, int transparent,
+                     std::int64_t delay) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = int(delay);
+  control.TransparentColor = transparent;
+  GifByteType extension[4];
+  const std::size_t length = EGifGCBToExtension(&control, extension);
+  bool ok =
+      check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(length), extension)) &&
+      check(EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr));
+  for (int y = 0; ok && y < area.height; ++y)
+    ok = check(EGifPutLine(gif_, pixels.data() + std::size_t(y) * area.width, area.width));
+  return ok;
+}
+
+}  // namespace ornament

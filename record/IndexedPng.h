@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "record/ImageScale.h"
+
+namespace ornament {
+
+// Encodes the image as a palette PNG with the 16 standard colours, each
+// pixel's value its colour index. False when encoding or writing failed.
+bool encodePng(const IndexedImage& image, std::FILE* out);
+
+// Writes the image to `path` through a plain file, for files inside an
+// AtomicDirectory. Returns an empty string on success, else what went wrong.
+std::string writePngFile(const IndexedImage& image, const std::string& path);
+
+// Writes a page as it is, 320 x 200, whole or not at all.
+std::string writePagePng(const Page& page, const std::string& path);
+
+}  // namespace ornament

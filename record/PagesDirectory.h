@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "display/Screen.h"
+
+namespace ornament {
+
+// Writes DIR/page0.png ... DIR/page7.png, the eight pages as 320 x 200
+// palette PNGs, all of them or none. Returns an empty string on success,
+// else what went wrong.
+std::string writePagesDirectory(const Screen& screen, const std::string& dir);
+
+}  // namespace ornament

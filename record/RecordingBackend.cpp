@@ -1,0 +1,22 @@
+#include "record/RecordingBackend.h"
+
+#include "record/Interruption.h"
+
+namespace ornament {
+
+RecordingBackend::RecordingBackend(std::vector<ScheduledKey> keys, std::optional<RunMoment> stop,
+                                   std::vector<TimelineOutput*> outputs, const PlaybackWatch& watch,
+                                   std::function<void(Ticks, std::int64_t)> onProgress)
+    : HeadlessBackend(std::move(keys), stop),
+      outputs_(std::move(outputs)),
+      watch_(watch),
+      onProgress_(std::move(onProgress)) {}
+
+void RecordingBackend::show(const Screen& screen) {
+  throwIfInterrupted();
+  const Page& picture = screen.mode() == ScreenMode::Graphics ? screen.visiblePixels() : blank_;
+  for (TimelineOutput* output : outputs_) output->show(now(), picture, watch_.inPlayback());
+  if (onProgress_) onProgress_(now(), pollCount());
+}
+
+}  // namespace ornament

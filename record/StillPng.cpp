@@ -1,0 +1,27 @@
+#include "record/StillPng.h"
+
+#include "record/AtomicFile.h"
+#include "record/IndexedPng.h"
+
+namespace ornament {
+
+Page overlayPlaybackPages(const Screen& screen) {
+  Page overlay{};
+  for (int page = 1; page <= 6; ++page) {
+    const Page& dots = screen.page(page);
+    for (std::size_t i = 0; i < overlay.size(); ++i)
+      if (dots[i] != 0) overlay[i] = dots[i];
+  }
+  return overlay;
+}
+
+std::string writeStillPng(const Screen& screen, ImageScale scale, const std::string& path) {
+  AtomicFile file(path);
+  if (!file.stream()) return file.error();
+  if (!encodePng(scalePage(overlayPlaybackPages(screen), scale), file.stream()))
+    return path + ": PNG encoding failed";
+  if (!file.commit()) return file.error();
+  return {};
+}
+
+}  // namespace ornament

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "display/Screen.h"
+#include "record/ImageScale.h"
+
+namespace ornament {
+
+// The finished ornament as playback shows it over a cycle: every dot of
+// pages 1 to 6, each page laid over the one before it in playback order.
+Page overlayPlaybackPages(const Screen& screen);
+
+// Writes that overlay as a palette PNG. Returns an empty string on success,
+// else what went wrong.
+std::string writeStillPng(const Screen& screen, ImageScale scale, const std::string& path);
+
+}  // namespace ornament

@@ -1,0 +1,36 @@
+#include "record/Video.h"
+
+namespace ornament {
+
+Video::Video(const std::string& path, int scale) : file_(path), scale_{scale, true} {
+  if (!file_.stream()) return;
+  encoder_ = std::make_unique<VideoEncoder>(file_.temporaryPath(), scale_.width(), scale_.height());
+  lastFrame_ = toYuv420(scalePage(lastPicture_, scale_));
+}
+
+std::string Video::error() const {
+  if (!file_.stream()) return file_.error();
+  if (!encoder_->error().empty()) return file_.path() + ": " + encoder_->error();
+  return {};
+}
+
+void Video::encode(const Page& picture) {
+  if (picture != lastPicture_) {
+    lastPicture_ = picture;
+    lastFrame_ = toYuv420(scalePage(picture, scale_));
+  }
+  encoder_->add(lastFrame_);
+}
+
+void Video::show(Ticks at, const Page& picture, bool) {
+  frames_.show(at, picture, [&](std::int64_t, const Page& page) { encode(page); });
+}
+
+std::string Video::finish(Ticks end) {
+  frames_.passUntil(end, [&](std::int64_t, const Page& page) { encode(page); });
+  if (!encoder_->finish()) return file_.path() + ": " + encoder_->error();
+  if (!file_.commit()) return file_.error();
+  return {};
+}
+
+}  // namespace ornament

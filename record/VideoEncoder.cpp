@@ -1,0 +1,151 @@
+#include "record/VideoEncoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+}
+
+#include <cstring>
+
+namespace ornament {
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+
+std::string describe(int status) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(status, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+VideoEncoder::VideoEncoder(const std::string& path, int width, int height) {
+  // The libraries would print their own chatter; failures are reported here.
+  av_log_set_level(AV_LOG_QUIET);
+  const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+  if (!h264) {
+    error_ = "this FFmpeg has no libx264 encoder";
+    return;
+  }
+  int status = avformat_alloc_output_context2(&format_, nullptr, "mp4", nullptr);
+  if (status < 0) {
+    fail("MP4 output", status);
+    return;
+  }
+  stream_ = avformat_new_stream(format_, nullptr);
+  codec_ = avcodec_alloc_context3(h264);
+  frame_ = av_frame_alloc();
+  packet_ = av_packet_alloc();
+  if (!stream_ || !codec_ || !frame_ || !packet_) {
+    error_ = "out of memory";
+    return;
+  }
+  codec_->width = width;
+  codec_->height = height;
+  codec_->pix_fmt = AV_PIX_FMT_YUV420P;
+  codec_->time_base = {1, kFramesPerSecond};
+  codec_->framerate = {kFramesPerSecond, 1};
+  codec_->sample_aspect_ratio = {1, 1};
+  codec_->gop_size = 10 * kFramesPerSecond;  // a key frame every 10 s, for seeking
+  codec_->color_range = AVCOL_RANGE_MPEG;
+  codec_->colorspace = AVCOL_SPC_BT709;
+  codec_->color_primaries = AVCOL_PRI_BT709;
+  codec_->color_trc = AVCOL_TRC_BT709;
+  if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  // Flat colours and sharp edges: tuned for animation, colour given more
+  // bits than brightness so that small dots keep theirs.
+  av_opt_set(codec_->priv_data, "preset", "medium", 0);
+  av_opt_set(codec_->priv_data, "tune", "animation", 0);
+  av_opt_set(codec_->priv_data, "crf", "28", 0);
+  av_opt_set(codec_->priv_data, "x264-params", "chroma-qp-offset=-6", 0);
+  if ((status = avcodec_open2(codec_, h264, nullptr)) < 0) {
+    fail("libx264", status);
+    return;
+  }
+  if ((status = avcodec_parameters_from_context(stream_->codecpar, codec_)) < 0) {
+    fail("H.264 stream", status);
+    return;
+  }
+  stream_->time_base = codec_->time_base;
+  stream_->avg_frame_rate = codec_->framerate;
+  // "file:" so that a colon in the name is not taken for a protocol. The
+  // muxer reads the file back by this name to move its index to the front.
+  av_freep(&format_->url);
+  format_->url = av_strdup(("file:" + path).c_str());
+  if ((status = avio_open(&format_->pb, format_->url, AVIO_FLAG_WRITE)) < 0) {
+    fail(path, status);
+    return;
+  }
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "movflags", "+faststart", 0);
+  status = avformat_write_header(format_, &options);
+  av_dict_free(&options);
+  if (status < 0) {
+    fail("MP4 header", status);
+    return;
+  }
+  headerWritten_ = true;
+  frame_->format = AV_PIX_FMT_YUV420P;
+  frame_->width = width;
+  frame_->height = height;
+  if ((status = av_frame_get_buffer(frame_, 0)) < 0) fail("frame", status);
+}
+
+VideoEncoder::~VideoEncoder() {
+  if (format_ && format_->pb) avio_closep(&format_->pb);
+  avformat_free_context(format_);
+  avcodec_free_context(&codec_);
+  av_frame_free(&frame_);
+  av_packet_free(&packet_);
+}
+
+bool VideoEncoder::fail(const std::string& what, int status) {
+  if (error_.empty()) error_ = what + ": " + describe(status);
+  return false;
+}
+
+bool VideoEncoder::drain() {
+  for (;;) {
+    int status = avcodec_receive_packet(codec_, packet_);
+    if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+    if (status < 0) return fail("H.264 encoding", status);
+    av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+    packet_->stream_index = stream_->index;
+    status = av_interleaved_write_frame(format_, packet_);
+    if (status < 0) return fail("MP4 writing", status);
+  }
+}
+
+bool VideoEncoder::add(const Yuv420Image& picture) {
+  if (!error_.empty()) return false;
+  int status = av_frame_make_writable(frame_);
+  if (status < 0) return fail("frame", status);
+  const std::uint8_t* planes[3] = {picture.y.data(), picture.u.data(), picture.v.data()};
+  for (int plane = 0; plane < 3; ++plane) {
+    const int rowBytes = plane == 0 ? picture.width : picture.width / 2;
+    const int rows = plane == 0 ? picture.height : picture.height / 2;
+    for (int row = 0; row < rows; ++row)
+      std::memcpy(frame_->data[plane] + std::ptrdiff_t(row) * frame_->linesize[plane],
+                  planes[plane] + std::ptrdiff_t(row) * rowBytes, std::size_t(rowBytes));
+  }
+  frame_->pts = next_++;
+  if ((status = avcodec_send_frame(codec_, frame_)) < 0) return fail("H.264 encoding", status);
+  return drain();
+}
+
+bool VideoEncoder::finish() {
+  if (!error_.empty()) return false;
+  int status = avcodec_send_frame(codec_, nullptr);
+  if (status < 0) return fail("H.264 encoding", status);
+  if (!drain()) return false;
+  if ((status = av_write_trailer(format_)) < 0) return fail("MP4 trailer", status);
+  if ((status = avio_closep(&format_->pb)) < 0) return fail("MP4 writing", status);
+  return true;
+}
+
+}  // namespace ornament

@@ -1,0 +1,233 @@
+// Files written whole or not at all, on real files, pipes and devices made
+// for the test.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "record/AtomicDirectory.h"
+#include "record/AtomicFile.h"
+#include "record/Interruption.h"
+
+namespace ornament {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ornament-atomic-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "tmp");
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    fs::remove_all(dir_);
+  }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename() != "tmp") all.push_back(entry.path().filename());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+  // Temporaries left in the system's temporary directory, which is the
+  // test's own so that tests running beside it do not count.
+  int strayTemporaries() const {
+    return int(std::distance(fs::directory_iterator(dir_ / "tmp"), {}));
+  }
+  fs::path dir_;
+};
+
+TEST_F(AtomicFileTest, CommitReplacesTheTargetAndKeepsItsMode) {
+  const fs::path target = dir_ / "out.txt";
+  std::ofstream(target) << "old";
+  chmod(target.c_str(), 0640);
+  AtomicFile file(target);
+  ASSERT_TRUE(file.stream());
+  std::fputs("new", file.stream());
+  EXPECT_EQ(read(target), "old");  // nothing reaches the target before commit
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_EQ(read(target), "new");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+  EXPECT_EQ(names(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(AtomicFileTest, AbandonedItLeavesTheTargetAndNoTemporary) {
+  const fs::path target = dir_ / "out.txt";
+  std::ofstream(target) << "old";
+  {
+    AtomicFile file(target);
+    std::fputs("half", file.stream());
+  }
+  EXPECT_EQ(read(target), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(AtomicFileTest, AFailedWriteIsAnErrorAndLeavesNothing) {
+  // A file size limit makes the kernel refuse the write, as a full disk does.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &small);
+    AtomicFile file(dir_ / "big.bin");
+    const std::string block(1 << 16, 'x');
+    std::fwrite(block.data(), 1, block.size(), file.stream());
+    const bool committed = file.commit();
+    const bool named = file.error().find("big.bin") != std::string::npos;
+    _exit(!committed && named ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "commit succeeded or its error did not name the file";
+  EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
+TEST_F(AtomicFileTest, AFailedRenameIsAnErrorAndLeavesNothing) {
+  const fs::path target = dir_ / "out";
+  AtomicFile file(target);
+  std::fputs("data", file.stream());
+  // The target turns into a directory that holds something: rename fails.
+  fs::create_directories(target / "inside");
+  EXPECT_FALSE(file.commit());
+  EXPECT_NE(file.error().find("out"), std::string::npos) << file.error();
+  EXPECT_EQ(names(), std::vector<std::string>{"out"});
+  EXPECT_TRUE(fs::is_directory(target / "inside"));
+}
+
+TEST_F(AtomicFileTest, ALinkToARegularFileIsFollowedAndStays) {
+  std::ofstream(dir_ / "real.txt") << "old";
+  fs::create_symlink("real.txt", dir_ / "link.txt");
+  AtomicFile file(dir_ / "link.txt");
+  std::fputs("new", file.stream());
+  ASSERT_TRUE(file.commit()) << file.error();
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+  EXPECT_EQ(read(dir_ / "real.txt"), "new");
+}
+
+TEST_F(AtomicFileTest, ANamedPipeIsWrittenIntoNeverReplaced) {
+  for (const char* name : {"pipe", "link-to-pipe"}) {
+    const fs::path pipe = dir_ / "pipe";
+    if (!fs::exists(pipe)) {
+      ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    }
+    if (std::string(name) != "pipe") fs::create_symlink("pipe", dir_ / name);
+    auto reader = std::async(std::launch::async, [&] { return read(pipe); });
+    AtomicFile file(dir_ / name);
+    EXPECT_TRUE(file.writesInto());
+    std::fputs("through the pipe", file.stream());
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(reader.get(), "through the pipe");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(strayTemporaries(), 0);
+  }
+}
+
+TEST_F(AtomicFileTest, AFullDeviceIsAnErrorAndStaysADevice) {
+  // Our own node of the kernel's always-full device (char 1:7).
+  const fs::path full = dir_ / "full";
+  if (mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+    if (errno == EPERM) GTEST_SKIP() << "making a device node needs root";
+    FAIL() << std::strerror(errno);
+  }
+  AtomicFile file(full);
+  std::fputs("cannot fit", file.stream());
+  EXPECT_FALSE(file.commit());
+  EXPECT_NE(file.error().find(std::strerror(ENOSPC)), std::string::npos) << file.error();
+  EXPECT_TRUE(fs::is_character_file(full));
+  EXPECT_EQ(strayTemporaries(), 0);
+}
+
+TEST_F(AtomicFileTest, WithoutATemporaryDirectoryAPipeIsNotStarted) {
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  setenv("TMPDIR", (dir_ / "no-such-dir").c_str(), 1);
+  AtomicFile file(pipe);
+  EXPECT_FALSE(file.stream());
+  EXPECT_NE(file.error().find("temporary"), std::string::npos) << file.error();
+  EXPECT_EQ(names(), std::vector<std::string>{"pipe"});
+}
+
+TEST_F(AtomicFileTest, AnInterruptedWaitForAPipesReaderWritesNothing) {
+  // No reader ever comes: only the signal ends the wait in commit.
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    catchInterruptions();
+    AtomicFile file(pipe);
+    std::fputs("never read", file.stream());
+    alarm(10);  // not caught: lets a hung test die
+    // The signal comes while commit waits; it reaches this thread, the only
+    // one that does not block it.
+    std::thread sender([] {
+      sigset_t term;
+      sigemptyset(&term);
+      sigaddset(&term, SIGTERM);
+      pthread_sigmask(SIG_BLOCK, &term, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      kill(getpid(), SIGTERM);
+    });
+    const bool committed = file.commit();
+    sender.join();
+    _exit(!committed && interruption() == SIGTERM ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+TEST_F(AtomicFileTest, ADirectoryAppearsWholeOnCommitOnly) {
+  const fs::path target = dir_ / "frames";
+  {
+    AtomicDirectory abandoned(target);
+    ASSERT_TRUE(abandoned.ready());
+    std::ofstream(abandoned.pathOf("a.png")) << "a";
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{});
+  AtomicDirectory frames(target);
+  std::ofstream(frames.pathOf("a.png")) << "a";
+  EXPECT_FALSE(fs::exists(target));
+  ASSERT_TRUE(frames.commit()) << frames.error();
+  EXPECT_EQ(read(target / "a.png"), "a");
+  EXPECT_EQ(names(), std::vector<std::string>{"frames"});
+  // Into a directory that exists: its other files stay, same names replaced.
+  std::ofstream(target / "keep") << "k";
+  AtomicDirectory again(target);
+  std::ofstream(again.pathOf("a.png")) << "b";
+  ASSERT_TRUE(again.commit());
+  EXPECT_EQ(read(target / "a.png"), "b");
+  EXPECT_EQ(read(target / "keep"), "k");
+  EXPECT_EQ(names(), std::vector<std::string>{"frames"});
+}
+
+}  // namespace
+}  // namespace ornament

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "record/Progress.h"
+
+namespace ornament {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Captured {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{std::tmpfile(), std::fclose};
+  std::string text() {
+    std::fflush(file.get());
+    std::rewind(file.get());
+    std::string all;
+    for (int c; (c = std::fgetc(file.get())) != EOF;) all.push_back(char(c));
+    return all;
+  }
+};
+
+TEST(Progress, TheBarShowsTheShareDone) {
+  EXPECT_EQ(Progress::bar(0, 10), "[          ] 0%");
+  EXPECT_EQ(Progress::bar(0.5, 10), "[#####     ] 50%");
+  EXPECT_EQ(Progress::bar(0.999, 10), "[######### ] 99%");
+  EXPECT_EQ(Progress::bar(1.5, 4), "[####] 100%");
+}
+
+TEST(Progress, DrawsInPlaceTheShareOfTheRunAndWhatIsWritten) {
+  Captured err;
+  {
+    Progress progress(err.file.get(), RunMoment::time(1000), "video", 0ms);
+    progress.update(250, 3);
+    progress.writing("ornament.mp4");
+  }
+  const std::string text = err.text();
+  EXPECT_NE(text.find("\r[#######                       ] 25% recording video"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("100% writing ornament.mp4"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\r\033[K")) << "the bar is gone at the end";
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+}
+
+TEST(Progress, CountsPollsWhenTheRunStopsAtAPoll) {
+  Captured err;
+  Progress progress(err.file.get(), RunMoment::poll(200), "frames", 0ms);
+  progress.update(999999, 50);
+  EXPECT_NE(err.text().find("] 25% recording frames"), std::string::npos) << err.text();
+}
+
+TEST(Progress, SaysNothingInTheFirstSecondOrOffATerminal) {
+  Captured err;
+  {
+    Progress quick(err.file.get(), RunMoment::time(1000), "video");
+    quick.update(500, 1);
+    quick.writing("x.mp4");
+    Progress silent(nullptr, RunMoment::time(1000), "video", 0ms);
+    silent.update(500, 1);
+  }
+  EXPECT_EQ(err.text(), "");
+}
+
+}  // namespace
+}  // namespace ornament

@@ -1,0 +1,75 @@
+#pragma once
+
+// What the tests of the real ornament-record share: a directory of the
+// test's own, the recorder run in it, and what it left there.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ornament::testing {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  // out/ takes the outputs; tmp/ is the recorder's temporary directory, the
+  // test's own so that tests running beside it do not count.
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("ornament-record-test-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    out_ = dir_ / "out";
+    std::filesystem::create_directories(out_);
+    std::filesystem::create_directories(dir_ / "tmp");
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);  // inherited by the recorder
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::filesystem::path out(const std::string& name) const { return out_ / name; }
+
+  // Runs the recorder through the shell, with no input.
+  Result run(const std::string& args) const {
+    const std::string out = dir_ / "stdout", err = dir_ / "stderr";
+    const std::string command =
+        std::string(ORNAMENT_RECORD) + " " + args + " >" + out + " 2>" + err + " </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(out), read(err)};
+  }
+  static std::string read(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // What the recorder left among the outputs.
+  std::vector<std::string> written() const { return namesIn(out_); }
+  // What it left in the temporary directory.
+  int strayTemporaries() const { return int(namesIn(dir_ / "tmp").size()); }
+
+  std::filesystem::path dir_, out_;
+};
+
+}  // namespace ornament::testing

@@ -1,0 +1,192 @@
+// The real ornament-record interrupted, pointed at pipes and full devices of
+// the test's own, and given bad values: whole files or none, one line.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "tests/record/GifReader.h"
+#include "tests/record/RecorderFixture.h"
+
+extern char** environ;
+
+namespace ornament {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class RecorderSafety : public testing::RecorderTest {
+ protected:
+  // Starts the recorder with standard output and error to files.
+  pid_t start(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {ORNAMENT_RECORD};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, (dir_ / "stdout").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, (dir_ / "stderr").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+  }
+  static int wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+  int runWith(const std::vector<std::string>& args) {
+    const int status = wait(start(args));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string err() const { return read(dir_ / "stderr"); }
+  std::string stdOut() const { return read(dir_ / "stdout"); }
+  static int lines(const std::string& text) {
+    return int(std::count(text.begin(), text.end(), '\n'));
+  }
+};
+
+TEST_F(RecorderSafety, AnInterruptedRecordingLeavesNothingBehind) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t pid = start({"--trace", out("trace"), "--video", out("run.mp4"), "--gif-run",
+                             out("run.gif"), "--frames", out("frames"), "--gif", out("loop.gif")});
+    // Wait until the run is well under way: frames are being written.
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    const auto framesSoFar = [&] {
+      int count = 0;
+      std::error_code ignored;
+      for (const auto& entry : fs::directory_iterator(out_, ignored))
+        if (entry.is_directory())
+          count += int(std::distance(fs::directory_iterator(entry.path(), ignored), {}));
+      return count;
+    };
+    while (framesSoFar() < 50 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_GE(framesSoFar(), 50) << "the recording never got going";
+    kill(pid, signal);
+    const int status = wait(pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(written(), std::vector<std::string>{}) << strsignal(signal);
+    EXPECT_EQ(strayTemporaries(), 0);
+    EXPECT_EQ(lines(err()), 1) << err();
+    EXPECT_NE(err().find("interrupted"), std::string::npos) << err();
+  }
+}
+
+TEST_F(RecorderSafety, AReaderThatGoesAwayEndsTheRunAndLeavesNothing) {
+  const std::string command = "set -o pipefail; " + std::string(ORNAMENT_RECORD) +
+                              " --trace - --gif-run " + out("run.gif").string() + " --video " +
+                              out("run.mp4").string() + " 2>" + (dir_ / "stderr").string() +
+                              " | head -1 >" + (dir_ / "head").string();
+  const int raw = std::system(("bash -c '" + command + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 128 + SIGPIPE);
+  EXPECT_EQ(written(), std::vector<std::string>{});
+  EXPECT_EQ(strayTemporaries(), 0);
+  EXPECT_EQ(lines(err()), 1) << err();
+}
+
+TEST_F(RecorderSafety, ANamedPipeIsWrittenIntoWhole) {
+  ASSERT_EQ(mkfifo(out("pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", out("link"));
+  ASSERT_EQ(runWith({"--until", "#50", "--trace", "-"}), 0);
+  const std::string expected = stdOut();
+  for (const char* name : {"pipe", "link"}) {
+    auto reader = std::async(std::launch::async, [&] { return read(out("pipe")); });
+    EXPECT_EQ(runWith({"--until", "#50", "--trace", out(name)}), 0) << err();
+    EXPECT_EQ(reader.get(), expected) << name;
+    EXPECT_TRUE(fs::is_fifo(out("pipe")));
+    EXPECT_TRUE(fs::is_symlink(out("link")));
+    EXPECT_EQ(strayTemporaries(), 0);
+  }
+  // A GIF through the pipe decodes.
+  auto reader = std::async(std::launch::async,
+                           [&] { std::ofstream(dir_ / "copy.gif") << read(out("pipe")); });
+  EXPECT_EQ(runWith({"--key", "#1:enter", "--until", "#3", "--gif", out("link")}), 0) << err();
+  reader.get();
+  const auto gif = testing::readGif(dir_ / "copy.gif");
+  ASSERT_TRUE(gif);
+  EXPECT_EQ(gif->loopCount, 0);
+}
+
+TEST_F(RecorderSafety, AFullDeviceIsAnErrorAndStaysADevice) {
+  // Our own node of the kernel's always-full device (char 1:7).
+  if (mknod(out("full").c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+    if (errno == EPERM) GTEST_SKIP() << "making a device node needs root";
+    FAIL() << std::strerror(errno);
+  }
+  for (const char* option : {"--trace", "--still", "--gif", "--gif-run", "--video"}) {
+    EXPECT_EQ(runWith({"--until", "#100", option, out("full")}), 1) << option;
+    EXPECT_EQ(lines(err()), 1) << err();
+    EXPECT_NE(err().find(out("full").string()), std::string::npos) << err();
+    EXPECT_NE(err().find(strerror(ENOSPC)), std::string::npos) << err();
+    EXPECT_TRUE(fs::is_character_file(out("full"))) << option;
+  }
+  EXPECT_EQ(written(), std::vector<std::string>{"full"});
+  EXPECT_EQ(strayTemporaries(), 0);
+}
+
+TEST_F(RecorderSafety, TheProgressBarShowsOnATerminal) {
+  // script(1) gives the recorder a terminal and keeps what it wrote there.
+  const std::string command =
+      std::string(ORNAMENT_RECORD) + " --until 20s --video " + out("run.mp4").string();
+  const fs::path typescript = dir_ / "typescript";
+  const std::string script = "script -q -e -c '" + command + "' " + typescript.string() +
+                             " </dev/null >" + (dir_ / "script.out").string() + " 2>&1";
+  ASSERT_EQ(std::system(script.c_str()), 0) << read(dir_ / "script.out");
+  const std::string shown = read(typescript);
+  EXPECT_NE(shown.find("% recording video"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\033[K"), std::string::npos) << "the bar is drawn in place";
+  EXPECT_NE(shown.find("writing " + out("run.mp4").string()), std::string::npos) << shown;
+  EXPECT_EQ(written(), std::vector<std::string>{"run.mp4"});
+}
+
+TEST_F(RecorderSafety, BadValuesAreRefusedBeforeTheRun) {
+  fs::create_directories(out("full-dir"));
+  std::ofstream(out("full-dir") / "keep") << "k";
+  std::ofstream(out("file")) << "f";
+  const std::vector<std::string> cases[] = {
+      {"--scale", "0"},
+      {"--scale", "9"},
+      {"--scale", "two"},
+      {"--gif", out("full-dir")},
+      {"--video", (dir_ / "no" / "such" / "run.mp4").string()},
+      {"--frames", out("full-dir")},
+      {"--frames", out("file")},
+      {"--still", ""},
+      {"--gif", out("same"), "--gif-run", out("same")},
+      {"--aspect=yes"},
+  };
+  for (const auto& bad : cases) {
+    std::vector<std::string> args = {"--gif", out("loop.gif"), "--video", out("run.mp4")};
+    args.insert(args.end(), bad.begin(), bad.end());
+    EXPECT_EQ(runWith(args), 2) << bad[0];
+    EXPECT_EQ(lines(err()), 1) << err();
+    EXPECT_NE(err().find(bad[0]), std::string::npos) << err();
+    EXPECT_EQ(written(), (std::vector<std::string>{"file", "full-dir"})) << bad[0];
+  }
+}
+
+}  // namespace
+}  // namespace ornament

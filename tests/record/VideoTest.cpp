@@ -1,0 +1,128 @@
+// The video's colour conversion and encoder, checked by decoding what they
+// wrote.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "display/Palette.h"
+#include "record/VideoEncoder.h"
+#include "record/Yuv420.h"
+#include "tests/record/VideoReader.h"
+
+namespace ornament {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLightRed = 12, kLightBlue = 9;
+
+// How far a decoded colour may stray from the palette's: compression moves
+// each channel a little, a grey or brown smudge moves them by a hundred.
+constexpr int kTolerance = 40;
+
+void expectColour(const std::array<int, 3>& got, int colour, const std::string& where) {
+  const Rgb& want = kPalette[colour];
+  EXPECT_NEAR(got[0], want.r, kTolerance) << where;
+  EXPECT_NEAR(got[1], want.g, kTolerance) << where;
+  EXPECT_NEAR(got[2], want.b, kTolerance) << where;
+}
+
+TEST(Yuv420, ALoneDotKeepsItsColourWhateverItsPlaceInTheChromaBlock) {
+  // A one-pixel dot at each of the four places of a 2 x 2 block.
+  for (int place = 0; place < 4; ++place) {
+    IndexedImage image{4, 4, std::vector<std::uint8_t>(16, 0)};
+    const int x = 2 + place % 2, y = 2 + place / 2;
+    image.pixels[y * 4 + x] = kLightRed;
+    const Yuv420Image yuv = toYuv420(image);
+    const YuvColour red = toYuv(kLightRed);
+    EXPECT_NEAR(yuv.u[3], red.u, 0.5) << place;
+    EXPECT_NEAR(yuv.v[3], red.v, 0.5) << place;
+    EXPECT_NEAR(yuv.y[y * 4 + x], red.y, 0.5) << place;
+    // The black blocks stay colourless.
+    EXPECT_EQ(yuv.u[0], 128);
+    EXPECT_EQ(yuv.v[0], 128);
+  }
+}
+
+TEST(Yuv420, TwoColoursInABlockMixByBrightness) {
+  IndexedImage image{2, 2, {kLightRed, kLightBlue, 0, 0}};
+  const Yuv420Image yuv = toYuv420(image);
+  const YuvColour red = toYuv(kLightRed), blue = toYuv(kLightBlue);
+  // Red is the brighter: the mix leans its way, but lies between the two.
+  EXPECT_GT(yuv.v[0], (red.v + blue.v) / 2);
+  EXPECT_LT(yuv.v[0], red.v + 0.5);
+  EXPECT_GT(yuv.u[0], std::min(red.u, blue.u) - 0.5);
+  EXPECT_LT(yuv.u[0], std::max(red.u, blue.u) + 0.5);
+}
+
+class VideoFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ornament-video-test-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+// A lone dot of each colour on black, one screen pixel scaled as the video
+// scales it, survives 4:2:0 and the encoder.
+TEST_F(VideoFile, LoneDotsDecodeInTheirOwnColours) {
+  for (int scale : {1, 3}) {
+    const ImageScale size{scale, true};
+    Page page{};
+    page[100 * kScreenWidthPx + 101] = kLightRed;  // odd column, even row
+    page[60 * kScreenWidthPx + 200] = kLightBlue;
+    const std::string path = (dir_ / ("dots" + std::to_string(scale) + ".mp4")).string();
+    {
+      VideoEncoder encoder(path, size.width(), size.height());
+      ASSERT_EQ(encoder.error(), "");
+      const Yuv420Image frame = toYuv420(scalePage(page, size));
+      for (int i = 0; i < 30; ++i) ASSERT_TRUE(encoder.add(frame));
+      ASSERT_TRUE(encoder.finish()) << encoder.error();
+    }
+    const auto video = testing::readVideo(path, {0, 29});
+    ASSERT_TRUE(video);
+    ASSERT_EQ(video->frameCount, 30);
+    for (int k : {0, 29}) {
+      const testing::RgbFrame& frame = video->kept.at(k);
+      // The middle of each dot in the image.
+      const auto middle = [&](int column, int row) {
+        int top = 0;
+        while (size.screenRow(top) < row) ++top;
+        int bottom = top;
+        while (bottom + 1 < size.height() && size.screenRow(bottom + 1) == row) ++bottom;
+        return frame.at(column * scale + scale / 2, (top + bottom) / 2);
+      };
+      const std::string where = "scale " + std::to_string(scale) + " frame " + std::to_string(k);
+      expectColour(middle(101, 100), kLightRed, where + " red");
+      expectColour(middle(200, 60), kLightBlue, where + " blue");
+      expectColour(frame.at(10, 10), 0, where + " black");
+    }
+  }
+}
+
+TEST_F(VideoFile, IsH264At60FramesASecondInYuv420) {
+  const std::string path = (dir_ / "plain.mp4").string();
+  {
+    VideoEncoder encoder(path, 320, 240);
+    ASSERT_EQ(encoder.error(), "");
+    const Yuv420Image black = toYuv420(scalePage(Page{}, ImageScale{1, true}));
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(encoder.add(black));
+    ASSERT_TRUE(encoder.finish());
+  }
+  const auto video = testing::readVideo(path, {});
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->codec, "h264");
+  EXPECT_EQ(video->pixelFormat, "yuv420p");
+  EXPECT_EQ(video->width, 320);
+  EXPECT_EQ(video->height, 240);
+  EXPECT_EQ(double(video->rateNumerator) / video->rateDenominator, 60.0);
+  EXPECT_EQ(video->frameCount, 7);
+  EXPECT_EQ(video->presentationTimes, (std::vector<long long>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+}  // namespace
+}  // namespace ornament
