@@ -150,6 +150,11 @@ bool WindowBackend::open(std::string& whyNot) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     created = false;
+    // SDL would show the software renderer's pixels through a texture of that
+    // same software OpenGL, which costs more than all our drawing; the window
+    // system's own image transfer (X11's shared memory) is far cheaper. On a
+    // real GPU the texture is the faster way, and OpenGL is used anyway.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (!created && !createRenderer(SDL_RENDERER_SOFTWARE)) {
     whyNot = std::string("cannot draw in a window: ") + SDL_GetError();
