@@ -19,12 +19,9 @@
 #include <string_view>
 #include <thread>
 
-#include "display/Display.h"
-#include "display/HeadlessBackend.h"
+#include "bench/PlaybackPages.h"
 #include "display/window/PagePixels.h"
 #include "display/window/WindowLayout.h"
-#include "frame/Program.h"
-#include "ornament/GridDrawer.h"
 
 namespace {
 
@@ -33,19 +30,6 @@ using namespace ornament;
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) {
   stopRequested = 1;
-}
-
-// The pages as playback shows them after 10 s of drawing.
-std::array<Page, 6> playbackPages() {
-  HeadlessBackend backend({}, RunMoment::time(10 * kTicksPerSecond));
-  Display display(backend);
-  try {
-    runProgram(display, drawOrnament);
-  } catch (const PowerOff&) {
-  }
-  std::array<Page, 6> pages;
-  for (int i = 0; i < 6; ++i) pages[i] = display.screen().page(i + 1);
-  return pages;
 }
 
 // A whole number in [1, 100000], or 0.
@@ -78,7 +62,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kUsage);
     return 2;
   }
-  const std::array<Page, 6> pages = playbackPages();
+  // The pages as playback shows them after 10 s of drawing.
+  const std::array<Page, 6> pages = playbackPagesAfter(10 * kTicksPerSecond);
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
