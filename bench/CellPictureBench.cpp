@@ -1,23 +1,20 @@
-// What a terminal frame costs the machine: the finished ornament's pages
-// mapped to braille cells, and the plan of which cells to write.
+// What a terminal frame costs: the finished ornament's pages mapped to
+// braille cells, and the bytes that turn one page's cells into the next's, as
+// playback shows them, at 160 x 60 in each colour depth. The counter
+// bytes_per_frame is what the terminal receives per page (30 pages a second).
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <vector>
 
+#include "bench/PlaybackPages.h"
 #include "display/terminal/CellPicture.h"
-#include "ornament/HeadlessRun.h"
+#include "display/terminal/CellWriter.h"
 
 namespace {
 
 using namespace ornament;
-
-// Pages 1..6 of the finished ornament, as playback shows them.
-const std::array<Page, 6>& finishedPages() {
-  static const std::array<Page, 6> pages = playbackPagesAt(41 * kTicksPerSecond);
-  return pages;
-}
 
 void MapPageToCells(benchmark::State& state) {
   const int columns = static_cast<int>(state.range(0)), rows = columns * 3 / 8;
@@ -30,23 +27,29 @@ void MapPageToCells(benchmark::State& state) {
 }
 BENCHMARK(MapPageToCells)->Arg(80)->Arg(160)->Arg(320);
 
-void PlanPlaybackFrame(benchmark::State& state) {
+void WritePlaybackFrame(benchmark::State& state) {
   const int columns = 160, rows = 60;
+  const auto depth = static_cast<ColourDepth>(state.range(0));
+  const TerminalCodes codes = ecma48Codes(depth);
+  const CellRect picture{0, 0, columns, rows};
   std::vector<std::vector<Cell>> frames;
   for (const Page& page : finishedPages())
     frames.push_back(pictureCells(page, columns, rows, CellPattern::Braille));
-  std::vector<Cell> shown(frames[0].size());
-  std::size_t next = 0, written = 0, frameCount = 0;
+  std::vector<Cell> shown = frames.back();
+  std::size_t next = 0, bytes = 0, frameCount = 0;
   for (auto _ : state) {
-    std::vector<Cell> wanted = frames[next++ % frames.size()];
-    written += planCellUpdate(shown, wanted, columns).size();
+    const std::string update = cellUpdateBytes(shown, frames[next++ % frames.size()], picture,
+                                               CellPattern::Braille, codes);
+    bytes += update.size();
     ++frameCount;
-    shown = std::move(wanted);
   }
-  state.counters["cells_written_per_frame"] =
-      benchmark::Counter(static_cast<double>(written) / static_cast<double>(frameCount));
+  state.SetLabel(depth == ColourDepth::Direct ? "direct colour" : "16 ANSI colours");
+  state.counters["bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(frameCount));
 }
-BENCHMARK(PlanPlaybackFrame);
+BENCHMARK(WritePlaybackFrame)
+    ->Arg(static_cast<int>(ColourDepth::Ansi16))
+    ->Arg(static_cast<int>(ColourDepth::Direct));
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 // plain-presenter: the reference for the window's CPU use. It shows the same
-// six playback pages at the same rate as ornament's default speed, in a window
-// of the same size, the plainest way SDL allows: each new page is uploaded as
-// a 320 x 200 texture and the renderer stretches it to the 4:3 picture in one
-// pass. Not installed; bench/measure_window_cpu.sh runs it beside ornament.
+// six playback pages as ornament does, in a window of the same size, the
+// plainest way SDL allows: each new page is uploaded as a 320 x 200 texture
+// and the renderer stretches it to the 4:3 picture in one pass. Not
+// installed; bench/measure_window_cpu.sh runs it beside ornament.
 //
-//   plain-presenter [WIDTH HEIGHT]   (default: ornament's initial window size)
+//   plain-presenter [WIDTH HEIGHT [PAGES-PER-SECOND]]
+//
+// By default ornament's initial window size, and 30 pages a second (its
+// default playback speed); ornament's drawing shows 60 a second.
 
 #include <SDL.h>
 
@@ -13,12 +16,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
-#include "ornament/HeadlessRun.h"
+#include "bench/PlaybackPages.h"
 #include "display/window/PagePixels.h"
 #include "display/window/WindowLayout.h"
-#include "frame/Pacing.h"
 
 namespace {
 
@@ -29,11 +32,38 @@ void onSignal(int) {
   stopRequested = 1;
 }
 
+// A whole number in [1, 100000], or 0.
+int positive(const char* text) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value >= 1 && value <= 100000 ? int(value) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage = "usage: plain-presenter [WIDTH HEIGHT [PAGES-PER-SECOND]]";
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::printf("%s\nShows ornament's six playback pages in a plain SDL window.\n", kUsage);
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("plain-presenter 1\n");
+    return 0;
+  }
+  int width = 0, height = 0, pagesPerSecond = 30;
+  if (argc >= 3) {
+    width = positive(argv[1]);
+    height = positive(argv[2]);
+    if (argc == 4) pagesPerSecond = positive(argv[3]);
+  }
+  if ((argc != 1 && argc != 3 && argc != 4) || (argc >= 3 && (!width || !height)) ||
+      !pagesPerSecond) {
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 2;
+  }
   // The pages as playback shows them after 10 s of drawing.
-  const std::array<Page, 6> pages = playbackPagesAt(10 * kTicksPerSecond);
+  const std::array<Page, 6> pages = playbackPagesAfter(10 * kTicksPerSecond);
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -41,11 +71,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plain-presenter: %s\n", SDL_GetError());
     return 1;
   }
-  int width = 0, height = 0;
-  if (argc == 3) {
-    width = std::atoi(argv[1]);
-    height = std::atoi(argv[2]);
-  } else {
+  if (!width) {
     SDL_Rect desktop{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &desktop);
     const int scale = initialWindowScale(desktop.w, desktop.h);
@@ -69,9 +95,8 @@ int main(int argc, char** argv) {
   std::printf("plain-presenter: renderer %s, %dx%d\n", info.name, width, height);
   std::fflush(stdout);
 
-  // One page per default playback pause: 23 countdown steps.
   const auto pagePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      toSteady(23 * kCountdownStepTicks));
+      std::chrono::duration<double>(1.0 / pagesPerSecond));
   auto next = std::chrono::steady_clock::now();
   for (int shown = 0; !stopRequested; ++shown) {
     SDL_Event event;

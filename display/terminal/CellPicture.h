@@ -66,24 +66,6 @@ struct Cell {
 // lower colour number winning a tie.
 std::vector<Cell> pictureCells(const Page& pixels, int columns, int rows, CellPattern pattern);
 
-// Which cells to write to turn what the terminal shows (`shown`) into the new
-// picture (`wanted`), both row by row, `columns` wide; in column order.
-//
-// A blank cell shows no colour, so its colour is free, and the plan spends
-// that freedom on sending fewer bytes: colour changes are most of what a frame
-// costs. A blank cell that has to be written takes the colour of the written
-// cell before it in its row (or after it, when it is the first), and blank
-// cells in a short gap between two written cells of one colour are written in
-// that colour too, where a terminal library would rewrite them in their old
-// colour (cheaper than moving the cursor, but for the colour changes). Blank
-// cells that are not written keep the colour they have on the terminal.
-// `wanted` is updated to what the terminal will show.
-std::vector<std::size_t> planCellUpdate(const std::vector<Cell>& shown, std::vector<Cell>& wanted,
-                                        int columns);
-
-// The widest gap that planCellUpdate fills.
-inline constexpr int kMaxFilledGap = 8;
-
 // The character that shows a cell (a space when no dot is lit).
 char32_t cellCharacter(Cell cell, CellPattern pattern);
 

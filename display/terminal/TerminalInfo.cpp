@@ -29,16 +29,30 @@ int collect(int c) {
   collecting->push_back(static_cast<char>(c));
   return c;
 }
-}  // namespace
 
-std::string terminfoBytes(const char* capability) {
-  const char* value = tigetstr(capability);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+std::string padded(const char* value) {
   std::string bytes;
   collecting = &bytes;
   tputs(value, 1, collect);
   collecting = nullptr;
   return bytes;
+}
+}  // namespace
+
+std::string terminfoBytes(const char* capability) {
+  return padded(terminfoString(capability).c_str());
+}
+
+std::string terminfoString(const char* capability) {
+  const char* value = tigetstr(capability);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+std::string terminfoBytes(const std::string& format, int first, int second) {
+  if (format.empty()) return {};
+  const char* value = tiparm(format.c_str(), first, second);
+  return value ? padded(value) : std::string();
 }
 
 }  // namespace ornament

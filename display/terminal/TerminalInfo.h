@@ -18,4 +18,11 @@ std::optional<TerminfoEntry> lookUpTerminfo(const std::string& name);
 // worked out: the bytes to send. Empty when the terminal lacks it.
 std::string terminfoBytes(const char* capability);
 
+// A capability's string as the entry has it, its parameters not yet put in:
+// empty when the terminal lacks it.
+std::string terminfoString(const char* capability);
+// The bytes of a parametrised capability's string (from terminfoString) with
+// its parameters put in and its padding worked out.
+std::string terminfoBytes(const std::string& format, int first, int second = 0);
+
 }  // namespace ornament

@@ -1,9 +1,13 @@
 #include "display/terminal/TerminalPainter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "display/Palette.h"
+#include "display/terminal/TerminalInfo.h"
 
 // Last: curses.h defines macros with common names (erase, clear, move).
 #include <curses.h>
@@ -13,6 +17,7 @@ namespace ornament {
 TerminalPainter::TerminalPainter(CellPattern pattern, ColourDepth depth)
     : pattern_(pattern), depth_(depth) {
   setUpColours();
+  setUpCodes();
   layOut();
 }
 
@@ -41,6 +46,38 @@ void TerminalPainter::setUpColours() {
   }
 }
 
+// The picture is written by the painter itself, which knows where the cells
+// of each colour lie and so sends fewer bytes than ncurses' general update;
+// ncurses' colour pairs are for the text. The codes come from terminfo.
+void TerminalPainter::setUpCodes() {
+  const std::string cup = terminfoString("cup");
+  codes_.cursorTo = [cup](int row, int column) { return terminfoBytes(cup, row, column); };
+  const std::string cuf = terminfoString("cuf"), cuf1 = terminfoBytes("cuf1");
+  if (!cuf.empty()) {
+    codes_.cursorRight = [cuf, cuf1](int cells) {
+      return cells == 1 && !cuf1.empty() ? cuf1 : terminfoBytes(cuf, cells);
+    };
+  }
+  codes_.normal = terminfoBytes("sgr0");
+  if (depth_ == ColourDepth::None) return;
+  const std::string setaf = terminfoString("setaf");
+  const std::string bold = terminfoBytes("bold");
+  for (int c = 0; c < kColourCount; ++c) {
+    switch (depth_) {
+      case ColourDepth::Direct:
+        codes_.colour[c] = terminfoBytes(setaf, packedRgb(kPalette[c]));
+        break;
+      case ColourDepth::Ansi16:
+        codes_.colour[c] = terminfoBytes(setaf, ansiColour(c));
+        break;
+      default:  // the bright half by the bold attribute, which only sgr0 ends
+        codes_.colour[c] =
+            (c >= 8 ? bold : codes_.normal) + terminfoBytes(setaf, ansiColour(c) & 7);
+        break;
+    }
+  }
+}
+
 void TerminalPainter::layOut() {
   getmaxyx(stdscr, rows_, columns_);
   picture_ = layOutTerminalPicture(columns_, rows_);
@@ -50,17 +87,36 @@ void TerminalPainter::layOut() {
 }
 
 void TerminalPainter::paint(const Screen& screen) {
-  if (redrawWhole_) clearok(curscr, TRUE);
+  const bool picture = screen.mode() != ScreenMode::Text && picture_;
+  // ncurses does not know the picture, which is written past it: it takes
+  // the screen for blank. Whatever replaces the picture clears the screen
+  // first, and so does a new picture, which then starts from a blank screen
+  // with the cursor at the top left.
+  const bool newPicture = picture && (shown_ != Shown::Picture || redrawWhole_);
+  if (redrawWhole_ || newPicture || (shown_ == Shown::Picture && !picture)) clearok(curscr, TRUE);
   if (screen.mode() == ScreenMode::Text) {
     paintText(screen);
   } else if (!picture_) {
     paintTooSmall();
   } else {
-    paintPicture(screen);
+    paintPicture(screen, newPicture);
   }
   wnoutrefresh(stdscr);
   doupdate();
+  sendPicture();
   redrawWhole_ = false;
+}
+
+void TerminalPainter::sendPicture() {
+  std::size_t sent = 0;
+  while (sent < pictureBytes_.size()) {
+    const ssize_t n =
+        write(STDOUT_FILENO, pictureBytes_.data() + sent, pictureBytes_.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the terminal went away: the backend hears of it from its input
+    sent += static_cast<std::size_t>(n);
+  }
+  pictureBytes_.clear();
 }
 
 void TerminalPainter::paintText(const Screen& screen) {
@@ -88,31 +144,17 @@ void TerminalPainter::paintTooSmall() {
   shownCells_.clear();
 }
 
-void TerminalPainter::paintPicture(const Screen& screen) {
+void TerminalPainter::paintPicture(const Screen& screen, bool onBlankScreen) {
   const CellRect& p = *picture_;
   std::vector<Cell> cells = pictureCells(screen.visiblePixels(), p.columns, p.rows, pattern_);
-  if (shown_ != Shown::Picture || shownCells_.size() != cells.size()) {
+  if (depth_ == ColourDepth::None)
+    for (Cell& cell : cells) cell.colour = 0;  // all lit cells look alike
+  if (onBlankScreen || shownCells_.size() != cells.size()) {
     erase();
     shownCells_.assign(cells.size(), Cell{});
   }
-  for (std::size_t i : planCellUpdate(shownCells_, cells, p.columns))
-    putCell(p.top + static_cast<int>(i) / p.columns, p.left + static_cast<int>(i) % p.columns,
-            cells[i]);
-  shownCells_ = std::move(cells);
+  pictureBytes_ = cellUpdateBytes(shownCells_, cells, p, pattern_, codes_);
   shown_ = Shown::Picture;
-}
-
-void TerminalPainter::putCell(int row, int column, Cell cell) {
-  const wchar_t glyph[2] = {static_cast<wchar_t>(cellCharacter(cell, pattern_)), L'\0'};
-  attr_t attributes = A_NORMAL;
-  short pair = 0;
-  if (depth_ != ColourDepth::None) {
-    pair = static_cast<short>(cell.colour + 1);
-    if (depth_ == ColourDepth::Ansi8 && cell.colour >= 8) attributes = A_BOLD;
-  }
-  cchar_t character;
-  setcchar(&character, glyph, attributes, pair, nullptr);
-  mvadd_wch(row, column, &character);
 }
 
 }  // namespace ornament

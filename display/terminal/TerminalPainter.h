@@ -1,10 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "display/Screen.h"
 #include "display/terminal/CellPicture.h"
+#include "display/terminal/CellWriter.h"
 #include "display/terminal/TerminalColours.h"
 
 namespace ornament {
@@ -12,8 +14,8 @@ namespace ornament {
 // Paints the Screen on the terminal ncurses has open: the text screen as
 // text, the graphics screen as a 4:3 picture of braille (or block, or ASCII)
 // cells, largest that fits, centred, or a request to enlarge the terminal.
-// Only cells that changed are touched; ncurses then sends only what differs
-// from what the terminal shows.
+// ncurses draws the text; the picture's cells the painter writes itself,
+// only those that changed, in as few bytes as it can (see cellUpdateBytes).
 class TerminalPainter {
  public:
   TerminalPainter(CellPattern pattern, ColourDepth depth);
@@ -31,10 +33,12 @@ class TerminalPainter {
   enum class Shown { Nothing, Text, Picture, TooSmall };
 
   void setUpColours();
+  void setUpCodes();
   void paintText(const Screen& screen);
-  void paintPicture(const Screen& screen);
+  void paintPicture(const Screen& screen, bool onBlankScreen);
   void paintTooSmall();
-  void putCell(int row, int column, Cell cell);
+  // Writes the picture's bytes, after what ncurses sent.
+  void sendPicture();
 
   CellPattern pattern_;
   ColourDepth depth_;
@@ -42,6 +46,8 @@ class TerminalPainter {
   std::optional<CellRect> picture_;  // where the picture goes; empty when too small
   Shown shown_ = Shown::Nothing;
   std::vector<Cell> shownCells_;  // the picture as the terminal has it
+  TerminalCodes codes_;
+  std::string pictureBytes_;  // the picture's update, to send after ncurses' own
   bool redrawWhole_ = true;
 };
 

@@ -124,6 +124,13 @@ bool WindowBackend::open(std::string& whyNot) {
     return false;
   }
   sdlStarted_ = true;
+  // Where the software renderer is used (chosen below over a software
+  // OpenGL, or by SDL_RENDER_DRIVER), SDL would show its pixels through an
+  // OpenGL texture, which on a software OpenGL costs more than all the
+  // drawing. X11's own image transfer (shared memory) is cheap on any
+  // machine; Wayland has no such transfer in SDL, only the texture.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   signals_.emplace([] {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
