@@ -1,6 +1,7 @@
 #include "record/AtomicDirectory.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +18,15 @@ AtomicDirectory::AtomicDirectory(std::string path) : path_(std::move(path)) {
   const fs::path name = target.has_filename() ? target.filename() : target.parent_path().filename();
   fs::path parent = (target.has_filename() ? target : target.parent_path()).parent_path();
   if (parent.empty()) parent = ".";
+  for (fs::path folder = parent; !folder.empty() && !fs::exists(folder);
+       folder = folder.parent_path())
+    madeFolders_.insert(madeFolders_.begin(), folder.string());
+  for (const std::string& folder : madeFolders_) {
+    if (mkdir(folder.c_str(), 0777) != 0) {
+      error_ = folder + ": " + std::strerror(errno);
+      return;
+    }
+  }
   std::string pattern = (parent / ("." + name.string() + ".tmp-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) {
     error_ = path_ + ": " + std::strerror(errno);
@@ -28,6 +38,10 @@ AtomicDirectory::AtomicDirectory(std::string path) : path_(std::move(path)) {
 AtomicDirectory::~AtomicDirectory() {
   std::error_code ignored;
   if (!temporaryPath_.empty()) fs::remove_all(temporaryPath_, ignored);
+  // Innermost first; a folder someone else has put something in meanwhile
+  // is not empty and stays.
+  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder)
+    rmdir(folder->c_str());
 }
 
 std::string AtomicDirectory::pathOf(const std::string& name) const {
@@ -55,6 +69,7 @@ bool AtomicDirectory::commit() {
     return false;
   }
   temporaryPath_.clear();
+  madeFolders_.clear();
   return true;
 }
 

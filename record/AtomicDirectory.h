@@ -1,13 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ornament {
 
 // A directory of files written whole or not at all: the files go to a
 // temporary directory beside the target. On commit the temporary becomes the
 // target, or, when the target exists already, its files are moved into it,
-// replacing files of the same names. Abandoned, it removes the temporary.
+// replacing files of the same names. Folders missing on the way to the target
+// are made first; abandoned, it removes the temporary and those folders.
 class AtomicDirectory {
  public:
   explicit AtomicDirectory(std::string path);
@@ -26,6 +28,7 @@ class AtomicDirectory {
  private:
   std::string path_;
   std::string temporaryPath_;
+  std::vector<std::string> madeFolders_;  // missing on the way, made by us, outermost first
   std::string error_;
 };
 

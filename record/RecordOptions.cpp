@@ -134,11 +134,15 @@ std::optional<UsageError> checkOutputDir(const std::string& option, const std::s
     if (access(path.c_str(), W_OK) != 0)
       return UsageError{option + ": cannot write to '" + path + "': " + std::strerror(errno)};
   }
-  // The files are made in a folder beside it first.
+  // The files are made in a folder beside it first; missing folders on the
+  // way are made, in the nearest one that exists.
   fs::path parent = fs::path(path).lexically_normal().parent_path();
   if (parent.empty()) parent = ".";
+  while (!fs::exists(parent, error) && parent.has_parent_path() && parent != parent.parent_path())
+    parent = parent.parent_path();
+  if (!fs::exists(parent, error)) parent = ".";
   if (!fs::is_directory(parent, error))
-    return UsageError{option + ": no such directory '" + parent.string() + "'"};
+    return UsageError{option + ": '" + parent.string() + "' is not a directory"};
   if (access(parent.c_str(), W_OK) != 0)
     return UsageError{option + ": cannot write to '" + parent.string() +
                       "': " + std::strerror(errno)};

@@ -229,5 +229,19 @@ TEST_F(AtomicFileTest, ADirectoryAppearsWholeOnCommitOnly) {
   EXPECT_EQ(names(), std::vector<std::string>{"frames"});
 }
 
+TEST_F(AtomicFileTest, FoldersMissingOnTheWayAreMadeAndGoneAgainWhenAbandoned) {
+  const fs::path target = dir_ / "new" / "deeper" / "pages";
+  {
+    AtomicDirectory abandoned(target);
+    ASSERT_TRUE(abandoned.ready()) << abandoned.error();
+    std::ofstream(abandoned.pathOf("page0.png")) << "0";
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{});
+  AtomicDirectory pages(target);
+  std::ofstream(pages.pathOf("page0.png")) << "0";
+  ASSERT_TRUE(pages.commit()) << pages.error();
+  EXPECT_EQ(read(target / "page0.png"), "0");
+}
+
 }  // namespace
 }  // namespace ornament
