@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/CommandLine.h"
 #include "display/Display.h"
 #include "display/HeadlessBackend.h"
 #include "frame/Program.h"
@@ -40,7 +41,12 @@ std::string writePages(const Screen& screen, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto parsed = parseRecordOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (asksForVersion(args)) {
+    std::printf("%s\n", versionLine("ornament-record").c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  auto parsed = parseRecordOptions(args);
   if (auto* usage = std::get_if<UsageError>(&parsed)) {
     std::fprintf(stderr, "ornament-record: %s\n", usage->message.c_str());
     return 2;

@@ -18,6 +18,7 @@ const char* const kRecordUsage =
     "  --trace FILE    write one line per display event to FILE ('-' for standard output)\n"
     "  --pages DIR     when the run ends, write DIR/page0.png ... DIR/page7.png\n"
     "  --help          show this help\n"
+    "  --version       show the version\n"
     "\n"
     "WHEN is #N, the N-th key poll of the run (from 1), or a virtual time such as 2.5s.\n"
     "A presentFrame lasts 1/420 s and a countdown step of the playback pause 1/690 s.\n";
