@@ -1,6 +1,9 @@
 #include "display/terminal/TerminalPainter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "display/Palette.h"
@@ -10,8 +13,8 @@
 
 namespace ornament {
 
-TerminalPainter::TerminalPainter(CellPattern pattern, ColourDepth depth)
-    : pattern_(pattern), depth_(depth) {
+TerminalPainter::TerminalPainter(int outputFd, CellPattern pattern, ColourDepth depth)
+    : outputFd_(outputFd), pattern_(pattern), depth_(depth) {
   setUpColours();
   layOut();
 }
@@ -58,9 +61,24 @@ void TerminalPainter::paint(const Screen& screen) {
   } else {
     paintPicture(screen);
   }
+  // One synchronised update (DEC private mode 2026) per frame: a terminal
+  // that knows it shows the frame only once it is whole; others ignore it.
+  // ncurses sends all it has at the end of each update, so the two go
+  // straight out around it.
+  sendDirectly("\x1b[?2026h");
   wnoutrefresh(stdscr);
   doupdate();
+  sendDirectly("\x1b[?2026l");
   redrawWhole_ = false;
+}
+
+void TerminalPainter::sendDirectly(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(outputFd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal is gone; the backend hears of it
+    bytes.remove_prefix(std::size_t(n));
+  }
 }
 
 void TerminalPainter::paintText(const Screen& screen) {

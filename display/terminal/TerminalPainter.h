@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "display/Screen.h"
@@ -16,7 +17,8 @@ namespace ornament {
 // from what the terminal shows.
 class TerminalPainter {
  public:
-  TerminalPainter(CellPattern pattern, ColourDepth depth);
+  // Paints on ncurses' current screen, whose output is `outputFd`.
+  TerminalPainter(int outputFd, CellPattern pattern, ColourDepth depth);
 
   // Takes the terminal's size anew; the next paint draws everything.
   void layOut();
@@ -36,6 +38,9 @@ class TerminalPainter {
   void paintTooSmall();
   void putCell(int row, int column, Cell cell);
 
+  void sendDirectly(std::string_view bytes);
+
+  int outputFd_;
   CellPattern pattern_;
   ColourDepth depth_;
   int columns_ = 0, rows_ = 0;
