@@ -235,6 +235,28 @@ wait_for 30 check_picture ansi 0 0 160 60 94 91 ||
   fail "ansi: no braille picture in bright blue (94) and bright red (91) where the ornament lies"
 pass "ansi: braille cells in bright blue and bright red where the ornament lies"
 
+# whole_frames FILE COUNT: FILE, bytes the program wrote, holds at least COUNT
+# frames, each one synchronised update (CSI ? 2026 h ... CSI ? 2026 l), with
+# nothing written between them. The capture may begin and end inside a frame.
+whole_frames() {
+  perl -0777 -ne '
+    my @parts = split /\e\[\?2026([hl])/;
+    shift @parts;  # before the first mark: the end of a frame begun earlier
+    my ($frames, $open, $cut) = (0, 0, 0);
+    while (my ($mark, $after) = splice @parts, 0, 2) {
+      if ($mark eq "h") { exit 1 if $open; $open = 1; next; }
+      if ($open) { $open = 0; $frames++; }
+      else { exit 1 if $frames || $cut++; }  # only the first frame may be cut
+      exit 1 if @parts && length $after;  # bytes outside any frame
+    }
+    exit($frames >= '"$2"' ? 0 : 1);' "$1"
+}
+tm pipe-pane -t ansi "cat > $work/ansi.bytes"
+wait_for 30 whole_frames "$work/ansi.bytes" 30 ||
+  fail "ansi: the drawing is not written as whole synchronised frames"
+tm pipe-pane -t ansi
+pass "ansi: each frame of the drawing is one synchronised update"
+
 tm send-keys -t ansi Enter
 wait_for 30 cycles_pages ansi || fail "ansi: $distinct different pictures in 20 captures; playback cycles six pages"
 pass "ansi: playback cycles ($distinct different pictures in 20 captures)"
