@@ -247,6 +247,15 @@ start scale --scale 2
 [[ "$(geometry)" == 640x480 ]] || fail "--scale 2: window $(geometry), not 640x480"
 kill -TERM "$program"
 expect_end scale 5 143
+step "--terminal: no window even on a desktop"
+# Not started from a terminal, it can only say so; a window would appear.
+status=0
+timeout 30 "$ornament" --terminal <"$work/display" >"$work/out.terminal" 2>"$work/err.terminal" || status=$?
+((status == 1)) || fail "--terminal off a terminal: status $status, not 1"
+grep -qx "ornament: standard input and output are not a terminal" "$work/err.terminal" ||
+  fail "--terminal off a terminal says: $(cat "$work/err.terminal")"
+rm "$work/err.terminal"
+
 # Full screen is the window manager's to give: a small one, for this step only.
 evilwm -fn fixed 2>"$work/wm.log" &
 wm=$!
