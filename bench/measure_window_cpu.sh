@@ -48,7 +48,7 @@ measure() {
 
 "$ornament" &
 pids+=($!)
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^ornament$' | head -n1)
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^ornament ' | head -n1)
 xdotool windowfocus --sync "$window"
 sleep 2
 xdotool key Return  # playback from here on
