@@ -4,8 +4,9 @@
 # ornament's dots lie, for the terminal's size), playback, resizing, the
 # too-small message, and that every way of ending (Esc, SIGTERM, Ctrl+C,
 # SIGHUP, a crash, and Ctrl+Z with fg before it) leaves the terminal as it
-# was, with the right exit status. Also reports the bytes per second that
-# playback writes.
+# was, with the right exit status; that each frame is written as one
+# synchronised update, and that while drawing each refresh shows the next
+# page. Also reports the bytes per second that playback writes.
 #
 # Also checks that ornament, the window program, runs in the terminal when no
 # desktop is there.
@@ -333,7 +334,29 @@ kill_program hangup HUP
 check_ending crash 139 # the shell's status for a death by SIGSEGV
 check_ending hangup 129
 
+# ---- 2, again: default playback of the whole ornament -----------------------
+# The finished ornament lights about 2,900 cells of a 160 x 60 pane; the
+# drawing passes 2,800 only in its second half.
+much_drawn() { (($(capture "$1" | braille_cells | wc -l) >= 2800)); }
+wait_for 120 much_drawn full || fail "full: no finished picture"
+wait_for 120 much_drawn direct || fail "direct: no finished picture"
+# The drawing lasts 40.3 s on the program's clock, the host's: the bytes are
+# measured in playback at its default 30 pages a second, after it.
+while ((SECONDS < started_full + 41)); do sleep 0.5; done
+pass "full, direct: the whole ornament drawn, playback at the default speed"
+measure_bytes full 10 >"$work/full.measured" &
+measure_bytes direct 10
+wait
+cat "$work/full.measured"
+check_picture full 0 0 160 60 94 91 || fail "full: the finished picture lies off the ornament"
+
+kill_program full TERM
+kill_program direct TERM
+check_ending full 143
+check_ending direct 143
+
 # ---- 6: while drawing, each refresh shows the next page ----------------------
+# (On its own, so that no other run competes for the machine.)
 # The program's bytes from its very start are replayed frame by frame (one
 # synchronised update each) into a second pane, and each frame's picture is
 # told by the page whose dots it shows: by the cells only that page's dots light.
@@ -398,26 +421,5 @@ pages=$(tr '\n' ' ' <"$work/pages-seen")
 steps_of_one=$(awk 'NR > 1 && $1 == prev % 6 + 1 { n++ } { prev = $1 } END { print n + 0 }' "$work/pages-seen")
 ((steps_of_one >= 45)) || fail "pacing: only $steps_of_one of 59 refreshes show the next page: $pages"
 pass "pacing: while drawing, $steps_of_one of 59 refreshes show the next page ($pages)"
-
-# ---- 2, again: default playback of the whole ornament -----------------------
-# The finished ornament lights about 2,900 cells of a 160 x 60 pane; the
-# drawing passes 2,800 only in its second half.
-much_drawn() { (($(capture "$1" | braille_cells | wc -l) >= 2800)); }
-wait_for 120 much_drawn full || fail "full: no finished picture"
-wait_for 120 much_drawn direct || fail "direct: no finished picture"
-# The drawing lasts 40.3 s on the program's clock, the host's: the bytes are
-# measured in playback at its default 30 pages a second, after it.
-while ((SECONDS < started_full + 41)); do sleep 0.5; done
-pass "full, direct: the whole ornament drawn, playback at the default speed"
-measure_bytes full 10 >"$work/full.measured" &
-measure_bytes direct 10
-wait
-cat "$work/full.measured"
-check_picture full 0 0 160 60 94 91 || fail "full: the finished picture lies off the ornament"
-
-kill_program full TERM
-kill_program direct TERM
-check_ending full 143
-check_ending direct 143
 
 echo "all passed"
