@@ -4,17 +4,35 @@
 #include <memory>
 #include <string>
 
+#include "apps/CommandLine.h"
 #include "display/Display.h"
 #include "display/terminal/TerminalBackend.h"
 #include "frame/Program.h"
 #include "ornament/GridDrawer.h"
 
-int main(int argc, char**) {
+namespace {
+
+const char* const kUsage =
+    "usage: ornament-term\n"
+    "\n"
+    "Runs ornament in the terminal it is started from (also over ssh or in tmux):\n"
+    "the picture in braille cells, in its 4:3 shape, as large as the terminal allows.\n"
+    "\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Keys: Enter starts playback while the ornament is drawn, and ends playback\n"
+    "when pressed twice; the left and right arrows halve and double its speed;\n"
+    "Esc ends it; Ctrl+Z suspends it.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace ornament;
-  if (argc > 1) {
-    std::fputs("ornament-term: takes no arguments\n", stderr);
-    return 2;
-  }
+  if (auto status =
+          parseCommandLine("ornament-term", kUsage, {},
+                           std::vector<std::string>(argv + 1, argv + argc), stdout, stderr))
+    return *status;
   std::string whyNot;
   std::unique_ptr<Backend> terminal = openTerminalBackend(whyNot);
   if (!terminal) {

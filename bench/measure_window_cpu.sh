@@ -54,7 +54,7 @@ measure() {
 
 "$ornament" &
 pids+=($!)
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^ornament$' | head -n1)
+window=$(timeout 10 xdotool search --sync --onlyvisible --name '^ornament ' | head -n1)
 xdotool windowfocus --sync "$window"
 sleep 1
 ours_drawing=$(measure "${pids[-1]}")

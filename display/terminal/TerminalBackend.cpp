@@ -72,6 +72,9 @@ class TerminalBackend final : public Backend {
   void takeKeys(std::vector<KeyCode>& decoded, KeyBuffer& keys);
   void sleepUntil(HostClock::time_point wakeAt, KeyBuffer& keys);
   bool frameWanted() const;
+  // Whether the picture on the screen is to be shown by the program's time
+  // `until`: a refresh moment has come by then, or the terminal shows nothing.
+  bool refreshWanted(Ticks until) const;
   bool terminalKeepsUp() const;
   void refresh();
 
@@ -94,7 +97,7 @@ TerminalBackend::TerminalBackend(::screen* terminal, std::unique_ptr<TerminalSig
                                  const TerminalChoice& choice)
     : terminal_(terminal),
       signals_(std::move(signals)),
-      painter_(choice.pattern, choice.depth),
+      painter_(STDOUT_FILENO, choice.pattern, choice.depth),
       start_(HostClock::now()) {
   cbreak();  // keys one at a time; Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
   noecho();
@@ -227,42 +230,62 @@ void TerminalBackend::refresh() {
   pacer_.refreshed(started, HostClock::now());
 }
 
+bool TerminalBackend::refreshWanted(Ticks until) const {
+  return frameWanted() && (painter_.showsNothing() || pacer_.showsPictureUntil(until));
+}
+
 void TerminalBackend::show(const Screen& screen) {
   handleSignals();
   latest_ = &screen;
-  if (!frameWanted() || quitStatus_ == 128 + SIGHUP) return;
-  // The switch between the text and the graphics screen is always shown, so
-  // that the line printed at start-up and the blank screen at the end appear.
-  const bool modeChanged = textShown_ != (screen.mode() == ScreenMode::Text);
-  const HostClock::time_point now = HostClock::now();
-  if (!modeChanged && !pacer_.due(now)) return;  // drawn from waitUntil
-  if (!terminalKeepsUp()) {
-    pacer_.dropped(now);
+  const Ticks at = now();
+  if (!frameWanted() || quitStatus_ == 128 + SIGHUP) {
+    pacer_.spendMomentsUntil(at);  // the same picture as before was up
     return;
   }
-  refresh();
+  // The switch between the text and the graphics screen is always shown, so
+  // that the line printed at start-up and the blank screen at the end appear.
+  // Otherwise the picture is shown here if a moment passed while the program
+  // ran, and else from waitUntil.
+  const bool modeChanged = textShown_ != (screen.mode() == ScreenMode::Text);
+  const HostClock::time_point hostNow = HostClock::now();
+  if (!modeChanged && !(refreshWanted(at) && pacer_.terminalReady(hostNow))) return;
+  if (terminalKeepsUp()) {
+    refresh();
+  } else {
+    pacer_.dropped(hostNow);
+  }
+  pacer_.spendMomentsUntil(at);
 }
 
 void TerminalBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
   const HostClock::time_point until = start_ + toSteady(deadline);
+  // The picture now on the screen stays there until the deadline: it is shown
+  // at a refresh moment that falls before then, or as soon after it as the
+  // terminal can take it.
   for (;;) {
     handleSignals();
     if (quitStatus_) return;
     HostClock::time_point now = HostClock::now();
-    if (frameWanted() && pacer_.due(now)) {
+    if (refreshWanted(toTicks(now - start_)) && pacer_.terminalReady(now)) {
       if (terminalKeepsUp()) {
         refresh();
       } else {
         pacer_.dropped(now);
       }
+      pacer_.spendMomentsUntil(deadline);
       now = HostClock::now();
     }
-    if (now >= until) return;
+    if (now >= until) break;
     HostClock::time_point wakeAt = until;
-    if (frameWanted()) wakeAt = std::min(wakeAt, pacer_.nextAt());
+    if (refreshWanted(deadline)) {
+      const HostClock::time_point moment =
+          painter_.showsNothing() ? now : start_ + toSteady(pacer_.nextMoment());
+      wakeAt = std::min(wakeAt, std::max(moment, pacer_.terminalReadyAt()));
+    }
     if (auto due = decoder_.deadline()) wakeAt = std::min(wakeAt, *due);
     sleepUntil(std::max(wakeAt, now), keys);
   }
+  pacer_.spendMomentsUntil(deadline);
 }
 
 // Sleeps until `wakeAt`, or until a key or a signal arrives.

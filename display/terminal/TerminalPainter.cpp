@@ -14,8 +14,8 @@
 
 namespace ornament {
 
-TerminalPainter::TerminalPainter(CellPattern pattern, ColourDepth depth)
-    : pattern_(pattern), depth_(depth) {
+TerminalPainter::TerminalPainter(int outputFd, CellPattern pattern, ColourDepth depth)
+    : outputFd_(outputFd), pattern_(pattern), depth_(depth) {
   setUpColours();
   setUpCodes();
   layOut();
@@ -101,22 +101,26 @@ void TerminalPainter::paint(const Screen& screen) {
   } else {
     paintPicture(screen, newPicture);
   }
+  // One synchronised update (DEC private mode 2026) per frame: a terminal
+  // that knows it shows the frame only once it is whole; others ignore it.
+  // ncurses sends all it has at the end of each update, and the picture's
+  // own bytes follow it, so the markers go straight out around both.
+  sendDirectly("\x1b[?2026h");
   wnoutrefresh(stdscr);
   doupdate();
-  sendPicture();
+  sendDirectly(pictureBytes_);
+  pictureBytes_.clear();
+  sendDirectly("\x1b[?2026l");
   redrawWhole_ = false;
 }
 
-void TerminalPainter::sendPicture() {
-  std::size_t sent = 0;
-  while (sent < pictureBytes_.size()) {
-    const ssize_t n =
-        write(STDOUT_FILENO, pictureBytes_.data() + sent, pictureBytes_.size() - sent);
+void TerminalPainter::sendDirectly(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(outputFd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the terminal went away: the backend hears of it from its input
-    sent += static_cast<std::size_t>(n);
+    if (n <= 0) return;  // the terminal is gone; the backend hears of it
+    bytes.remove_prefix(std::size_t(n));
   }
-  pictureBytes_.clear();
 }
 
 void TerminalPainter::paintText(const Screen& screen) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/Screen.h"
@@ -18,7 +19,8 @@ namespace ornament {
 // only those that changed, in as few bytes as it can (see cellUpdateBytes).
 class TerminalPainter {
  public:
-  TerminalPainter(CellPattern pattern, ColourDepth depth);
+  // Paints on ncurses' current screen, whose output is `outputFd`.
+  TerminalPainter(int outputFd, CellPattern pattern, ColourDepth depth);
 
   // Takes the terminal's size anew; the next paint draws everything.
   void layOut();
@@ -37,9 +39,9 @@ class TerminalPainter {
   void paintText(const Screen& screen);
   void paintPicture(const Screen& screen, bool onBlankScreen);
   void paintTooSmall();
-  // Writes the picture's bytes, after what ncurses sent.
-  void sendPicture();
+  void sendDirectly(std::string_view bytes);
 
+  int outputFd_;
   CellPattern pattern_;
   ColourDepth depth_;
   int columns_ = 0, rows_ = 0;

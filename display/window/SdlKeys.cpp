@@ -78,6 +78,11 @@ TranslatedKey translateKeyDown(SDL_Keycode sym, Uint16 modifiers) {
       return key(keys::kDelete);
     // Ctrl+Break only ever interrupted DOS itself; the keyboard services drop it.
     case SDLK_PAUSE:
+      if (modifiers & KMOD_CTRL) return {};
+      return {KeyMeaning::Pause, {}};
+    case SDLK_NUMLOCKCLEAR:
+      if (modifiers & KMOD_CTRL) return {KeyMeaning::Pause, {}};
+      return {};
     case SDLK_CANCEL:
       return {};
     default:
@@ -86,6 +91,28 @@ TranslatedKey translateKeyDown(SDL_Keycode sym, Uint16 modifiers) {
   if (sym >= SDLK_F1 && sym <= SDLK_F10) return key(keys::functionKey(int(sym - SDLK_F1) + 1));
   if (!(modifiers & KMOD_NUM)) return keypadNavigation(sym);
   return {};
+}
+
+bool endsPause(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_PAUSE:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+    case SDLK_UNKNOWN:
+      return false;
+    default:
+      return true;
+  }
 }
 
 std::vector<KeyCode> translateText(std::string_view utf8) {

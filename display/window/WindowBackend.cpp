@@ -11,6 +11,7 @@
 
 #include "display/QuitSignals.h"
 #include "display/window/PageScaler.h"
+#include "display/window/PauseClock.h"
 #include "display/window/PresentPacer.h"
 #include "display/window/SdlKeys.h"
 #include "display/window/VideoDriver.h"
@@ -23,6 +24,11 @@ namespace {
 // The longest single sleep: a quit signal wakes a sleep at once (see
 // QuitSignals); this only bounds how late one would be heard if it did not.
 constexpr int kLongestSleepMs = 250;
+
+// The keys in brief, for a first-time user; nothing on the picture changes.
+constexpr const char* kTitle =
+    "ornament \u2014 Enter: play \u00b7 \u2190/\u2192: speed \u00b7 Esc: quit";
+constexpr const char* kPausedTitle = "ornament \u2014 paused: any key goes on";
 
 bool isSet(const char* name) {
   const char* value = std::getenv(name);
@@ -52,7 +58,7 @@ PresentPacer::Time sinceEpoch(HostClock::time_point t) {
 
 class WindowBackend final : public Backend {
  public:
-  WindowBackend() = default;
+  explicit WindowBackend(const WindowOptions& options) : options_(options) {}
   ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
@@ -61,7 +67,7 @@ class WindowBackend final : public Backend {
 
   void show(const Screen& screen) override;
   void collectKeys(KeyBuffer& keys) override;
-  Ticks now() override { return toTicks(HostClock::now().time_since_epoch()); }
+  Ticks now() override { return clock_.now(HostClock::now()); }
   void waitUntil(Ticks deadline, KeyBuffer& keys) override;
   std::optional<int> quitRequested() override;
 
@@ -75,6 +81,9 @@ class WindowBackend final : public Backend {
   void presentIfDue();
   void present();
   void toggleFullScreen();
+  // Holds everything, the program's clock included, until a key other than
+  // Pause or a shift key is pressed, or a quit is asked for.
+  void freeze(KeyBuffer& keys);
 
   bool sdlStarted_ = false;
   // Installed once SDL runs, removed before it stops: it wakes the event
@@ -93,6 +102,11 @@ class WindowBackend final : public Backend {
   PresentPacer pacer_{refreshPeriodFor(0)};
 
   std::optional<int> quit_;
+
+  WindowOptions options_;
+  PauseClock clock_;
+  // The key that ended a pause is swallowed, and so is the text it types.
+  bool swallowText_ = false;
 };
 
 WindowBackend::~WindowBackend() {
@@ -139,13 +153,15 @@ bool WindowBackend::open(std::string& whyNot) {
 
   SDL_Rect usable{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const int scale = initialWindowScale(usable.w, usable.h);
+  const int scale = options_.scale > 0 ? options_.scale : initialWindowScale(usable.w, usable.h);
   // Hidden until the program switches to graphics: the text screen it starts
   // on lasts only an instant.
   // 320 x 240: the page's width by the height that gives it 4:3.
-  window_ = SDL_CreateWindow("ornament", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidthPx * scale, kScreenWidthPx * 3 / 4 * scale,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const Uint32 fullScreen = options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  window_ = SDL_CreateWindow(
+      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidthPx * scale,
+      kScreenWidthPx * 3 / 4 * scale,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
   if (!window_) {
     whyNot = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -168,6 +184,7 @@ bool WindowBackend::open(std::string& whyNot) {
     return false;
   }
   readRefreshRate();
+  if (options_.fullScreen) SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   return true;
 }
@@ -224,10 +241,10 @@ void WindowBackend::collectKeys(KeyBuffer& keys) {
 }
 
 void WindowBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
-  const HostClock::time_point until{
-      std::chrono::duration_cast<HostClock::duration>(toSteady(deadline))};
   for (;;) {
     handleEvents(keys);
+    // Anew each time: a pause in between moves the deadline on.
+    const HostClock::time_point until = clock_.hostTimeOf(deadline);
     if (quitRequested()) return;
     presentIfDue();
     if (HostClock::now() >= until) return;
@@ -288,12 +305,15 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
       }
       break;
     case SDL_KEYDOWN: {
+      swallowText_ = false;
       TranslatedKey key = translateKeyDown(event.key.keysym.sym, event.key.keysym.mod);
       if (key.meaning == KeyMeaning::Key) keys.push(std::move(key.code));
       if (key.meaning == KeyMeaning::ToggleFullScreen && !event.key.repeat) toggleFullScreen();
+      if (key.meaning == KeyMeaning::Pause) freeze(keys);
       break;
     }
     case SDL_TEXTINPUT:
+      if (swallowText_) break;
       for (KeyCode& code : translateText(event.text.text)) keys.push(std::move(code));
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -341,10 +361,30 @@ void WindowBackend::toggleFullScreen() {
   pacer_.changed();
 }
 
+void WindowBackend::freeze(KeyBuffer& keys) {
+  clock_.freeze(HostClock::now());
+  SDL_SetWindowTitle(window_, kPausedTitle);
+  while (!quitRequested()) {
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, kLongestSleepMs)) continue;
+    if (event.type == SDL_KEYDOWN) {
+      if (!endsPause(event.key.keysym.sym)) continue;
+      swallowText_ = true;
+      break;
+    }
+    // Text typed while frozen belongs to keys that are not passed on either.
+    if (event.type != SDL_TEXTINPUT) handle(event, keys);
+    // The window still redraws when uncovered or resized.
+    presentIfDue();
+  }
+  SDL_SetWindowTitle(window_, kTitle);
+  clock_.thaw(HostClock::now());
+}
+
 }  // namespace
 
-std::unique_ptr<Backend> openWindowBackend(std::string& whyNot) {
-  auto backend = std::make_unique<WindowBackend>();
+std::unique_ptr<Backend> openWindowBackend(std::string& whyNot, const WindowOptions& options) {
+  auto backend = std::make_unique<WindowBackend>(options);
   if (!backend->open(whyNot)) return nullptr;
   return backend;
 }

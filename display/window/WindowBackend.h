@@ -7,6 +7,12 @@
 
 namespace ornament {
 
+// How the window opens.
+struct WindowOptions {
+  bool fullScreen = false;  // on the whole desktop (Alt+Enter or F11 leave it)
+  int scale = 0;            // N x 320 x 240 pixels; 0: the largest that fits
+};
+
 // Opens the window backend: an SDL window that shows the visible page in its
 // 4:3 shape in real time, with the host's keys as PC keys. The window itself
 // appears only when the program switches to the graphics screen.
@@ -18,6 +24,6 @@ namespace ornament {
 // Closing the window asks the program to end with status 0; while the backend
 // lives, SIGINT, SIGTERM and SIGHUP ask it to end with 130, 143 and 129 (see
 // QuitSignals). At most one window backend exists at a time.
-std::unique_ptr<Backend> openWindowBackend(std::string& whyNot);
+std::unique_ptr<Backend> openWindowBackend(std::string& whyNot, const WindowOptions& options = {});
 
 }  // namespace ornament

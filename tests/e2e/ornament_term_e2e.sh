@@ -4,8 +4,9 @@
 # ornament's dots lie, for the terminal's size), playback, resizing, the
 # too-small message, and that every way of ending (Esc, SIGTERM, Ctrl+C,
 # SIGHUP, a crash, and Ctrl+Z with fg before it) leaves the terminal as it
-# was, with the right exit status. Also reports the bytes per second that
-# playback writes.
+# was, with the right exit status; that each frame is written as one
+# synchronised update, and that while drawing each refresh shows the next
+# page. Also reports the bytes per second that playback writes.
 #
 # Also checks that ornament, the window program, runs in the terminal when no
 # desktop is there.
@@ -104,7 +105,8 @@ braille_cells() {
 # Where the ornament's dots may show, for a picture at LEFT TOP COLUMNS ROWS
 # (in cells): "row column colour" for every cell that holds a pixel of that
 # colour on some page of the whole drawing. The cells' dots cover the
-# pixels as the backend shares them out.
+# pixels as the backend shares them out. With a fifth argument, the pixels
+# ("x y what") come from that file instead: "row column what".
 allowed_cells() {
   awk -v L="$1" -v T="$2" -v C="$3" -v R="$4" '
     BEGIN {
@@ -123,7 +125,7 @@ allowed_cells() {
         key = rr[a] " " cc[b] " " $3
         if (!(key in seen)) { seen[key] = 1; print key }
       }
-    }' "$work/pixels"
+    }' "${5:-$work/pixels}"
 }
 
 # check_picture SESSION LEFT TOP COLUMNS ROWS BLUE RED: the capture shows at
@@ -235,6 +237,28 @@ wait_for 30 check_picture ansi 0 0 160 60 94 91 ||
   fail "ansi: no braille picture in bright blue (94) and bright red (91) where the ornament lies"
 pass "ansi: braille cells in bright blue and bright red where the ornament lies"
 
+# whole_frames FILE COUNT: FILE, bytes the program wrote, holds at least COUNT
+# frames, each one synchronised update (CSI ? 2026 h ... CSI ? 2026 l), with
+# nothing written between them. The capture may begin and end inside a frame.
+whole_frames() {
+  perl -0777 -ne '
+    my @parts = split /\e\[\?2026([hl])/;
+    shift @parts;  # before the first mark: the end of a frame begun earlier
+    my ($frames, $open, $cut) = (0, 0, 0);
+    while (my ($mark, $after) = splice @parts, 0, 2) {
+      if ($mark eq "h") { exit 1 if $open; $open = 1; next; }
+      if ($open) { $open = 0; $frames++; }
+      else { exit 1 if $frames || $cut++; }  # only the first frame may be cut
+      exit 1 if @parts && length $after;  # bytes outside any frame
+    }
+    exit($frames >= '"$2"' ? 0 : 1);' "$1"
+}
+tm pipe-pane -t ansi "cat > $work/ansi.bytes"
+wait_for 30 whole_frames "$work/ansi.bytes" 30 ||
+  fail "ansi: the drawing is not written as whole synchronised frames"
+tm pipe-pane -t ansi
+pass "ansi: each frame of the drawing is one synchronised update"
+
 tm send-keys -t ansi Enter
 wait_for 30 cycles_pages ansi || fail "ansi: $distinct different pictures in 20 captures; playback cycles six pages"
 pass "ansi: playback cycles ($distinct different pictures in 20 captures)"
@@ -330,5 +354,72 @@ kill_program full TERM
 kill_program direct TERM
 check_ending full 143
 check_ending direct 143
+
+# ---- 6: while drawing, each refresh shows the next page ----------------------
+# (On its own, so that no other run competes for the machine.)
+# The program's bytes from its very start are replayed frame by frame (one
+# synchronised update each) into a second pane, and each frame's picture is
+# told by the page whose dots it shows: by the cells only that page's dots light.
+"$record_bin" --trace - | awk '$1 == "plot" && $6 != "-" { print $6, $7, $2 }' | sort -u >"$work/page-pixels"
+allowed_cells 0 0 160 60 "$work/page-pixels" |
+  awk '{ key = $1 " " $2; page[key] = $3; n[key]++ }
+       END { for (key in n) if (n[key] == 1) print key, page[key] }' >"$work/page-cells"
+
+tm new-session -d -s pacing -x 160 -y 60 \
+  "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color COLORTERM= LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/run.sh pacing"
+wait_for 10 tm has-session -t pacing || fail "pacing: no tmux session"
+pane_modes pacing >"$work/pacing.modes"
+tm pipe-pane -t pacing "cat > $work/pacing.bytes"
+touch "$work/pacing.go"
+# ends FILE COUNT: FILE holds at least COUNT ends of frames.
+ends() { perl -0777 -ne 'my $n = () = /\e\[\?2026l/g; exit($n >= '"$2"' ? 0 : 1)' "$1"; }
+wait_for 60 ends "$work/pacing.bytes" 120 || fail "pacing: fewer than 120 frames written"
+tm pipe-pane -t pacing
+kill_program pacing TERM
+check_ending pacing 143
+
+# One file a frame, the frame cut off at the end left out.
+mkdir "$work/replay"
+REPLAY="$work/replay" perl -0777 -ne '
+  my @frames = split /(?<=\e\[\?2026l)/;
+  pop @frames;
+  for my $i (0 .. $#frames) {
+    open my $out, ">", sprintf("%s/frame%04d", $ENV{REPLAY}, $i) or die "$!";
+    print $out $frames[$i];
+  }' "$work/pacing.bytes"
+# The replaying pane writes the bytes as they are (no newline translation:
+# they went through one already) and waits for each frame to be read.
+printf '%s\n' '#!/bin/sh' 'stty -opost -echo' 'cd "$1"' \
+  'for frame in frame????; do' \
+  '  cat "$frame"; touch "$frame.shown"' \
+  '  while [ ! -e "$frame.next" ]; do sleep 0.01; done' \
+  'done' 'exec sleep 600' >"$work/replay.sh"
+tm new-session -d -s replay -x 160 -y 60 \
+  "env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/replay.sh $work/replay"
+for frame in "$work"/replay/frame????; do
+  deadline=$((SECONDS + 10))
+  until [[ -e $frame.shown ]]; do
+    ((SECONDS < deadline)) || fail "replay: $frame was not shown"
+    sleep 0.01
+  done
+  capture replay | braille_cells |
+    awk 'NR == FNR { page[$1 " " $2] = $3; next }
+         ($1 " " $2) in page { votes[page[$1 " " $2]]++ }
+         END {
+           best = "-"
+           for (p in votes) if (best == "-" || votes[p] > votes[best]) best = p
+           print (best != "-" && votes[best] >= 10) ? best : "-"
+         }' "$work/page-cells" - >>"$work/pages-shown"
+  touch "$frame.next"
+done
+# The last 60 frames that show a page, and the steps between them.
+grep -v -- - "$work/pages-shown" | tail -n 60 >"$work/pages-seen" || true
+pages=$(tr '\n' ' ' <"$work/pages-seen")
+(($(wc -l <"$work/pages-seen") == 60)) || fail "pacing: only $(wc -l <"$work/pages-seen") frames show a page: $pages"
+(($(sort -u "$work/pages-seen" | wc -l) == 6)) || fail "pacing: not every page is shown: $pages"
+# A busy machine may drop or delay a refresh now and then; most steps are one.
+steps_of_one=$(awk 'NR > 1 && $1 == prev % 6 + 1 { n++ } { prev = $1 } END { print n + 0 }' "$work/pages-seen")
+((steps_of_one >= 45)) || fail "pacing: only $steps_of_one of 59 refreshes show the next page: $pages"
+pass "pacing: while drawing, $steps_of_one of 59 refreshes show the next page ($pages)"
 
 echo "all passed"

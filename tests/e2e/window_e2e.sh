@@ -11,9 +11,11 @@ ornament=$1 recorder=$2 send_close=$3 picture_check=$4
 work=$(mktemp -d)
 xvfb=
 program=
+wm=
 cleanup() {
   # The program first, then its X server once it has let go of it.
   if [[ -n "$program" ]]; then kill -KILL "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; fi
+  if [[ -n "$wm" ]]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi
   if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -66,10 +68,20 @@ for p in 1 2 3 4 5 6; do
   pages+=("$work/pages/page$p.ppm")
 done
 
+# The window's title: the program's name and its keys in brief.
+title="ornament — Enter: play · ←/→: speed · Esc: quit"
+paused_title="ornament — paused: any key goes on"
+window_title() { xdotool getwindowname "$window"; }
+titled() { [[ "$(window_title)" == "$1" ]]; }
+
+# start NAME [ARGUMENT...]
 start() {
-  "$ornament" >"$work/out.$1" 2>"$work/err.$1" &
+  local name=$1
+  shift
+  "$ornament" "$@" >"$work/out.$name" 2>"$work/err.$name" &
   program=$!
-  window=$(timeout 15 xdotool search --sync --onlyvisible --name '^ornament$' | head -n1) ||
+  set -- "$name"
+  window=$(timeout 15 xdotool search --sync --onlyvisible --name '^ornament ' | head -n1) ||
     fail "$1: no window appeared"
   timeout 5 xdotool windowfocus --sync "$window" || fail "$1: cannot focus the window"
   # In the corner, so that even a large window lies wholly on the screen.
@@ -88,6 +100,7 @@ expect_end() {
 shot() { import -window "$window" -depth 8 "$work/$1.ppm"; }
 
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
+has_geometry() { [[ "$(geometry)" == "$1" ]]; }
 
 # Runs "$2..." every 0.1 s until it succeeds; fails with the last output after
 # $1 seconds. The deadlines are generous: on a busy machine a screenshot alone
@@ -172,7 +185,24 @@ keys() { xdotool key --delay 0 "$@"; }
 step "window: size, picture and colours while drawing"
 start main
 [[ "$(geometry)" == 960x720 ]] || fail "initial window $(geometry), not 960x720 (3 x 320x240 in 80 % of 1280x1024)"
+[[ "$(window_title)" == "$title" ]] || fail "the window is titled '$(window_title)'"
 eventually 60 shows_much_drawn drawing || fail "the picture while drawing"
+
+# While drawing, a 60 Hz screen shows a new page at every refresh: shots
+# 100 ms apart stand still only when the machine is frozen.
+frozen() {
+  rm -f "$work/$1".*.ppm
+  shots "$1" 5
+  echo "$(differing_pairs "$1" 5) of 4 shots 100 ms apart differ"
+  (($(differing_pairs "$1" 5) == 0))
+}
+step "Pause freezes the drawing until the next key"
+keys Pause
+eventually 10 titled "$paused_title" || fail "Pause: the title says '$(window_title)'"
+frozen paused || fail "the picture changes while paused"
+keys x
+eventually 10 titled "$title" || fail "after a key the title still says '$(window_title)'"
+eventually 30 pictures_change resumed || fail "the drawing does not go on after the pause"
 
 step "Enter starts playback: the pages cycle"
 keys Return
@@ -196,11 +226,62 @@ resize 960 720
 keys Left Left Left Left Left Left Left Left Left Left Left Left
 eventually 60 pictures_stand slow || fail "playback did not slow down after the left arrows"
 
+step "Pause in playback: the key that ends the pause does not reach the program"
+keys Pause
+eventually 10 titled "$paused_title" || fail "Pause in playback: the title says '$(window_title)'"
+keys Escape
+eventually 10 titled "$title" || fail "after Esc the title still says '$(window_title)'"
+# Had the Esc reached the program, it would have ended at the next poll.
+eventually 30 pictures_change after-pause || fail "playback does not go on after the pause"
+alive "$program" || fail "the Esc that ended the pause ended the program"
+
 step "Esc ends the program"
 # Typed while a page is shown, one Esc is read by the next poll for the speed,
 # which ends the program.
 keys Escape
 expect_end main 5
+
+# --- the command line ---------------------------------------------------------
+step "--scale 2 and --fullscreen"
+start scale --scale 2
+[[ "$(geometry)" == 640x480 ]] || fail "--scale 2: window $(geometry), not 640x480"
+kill -TERM "$program"
+expect_end scale 5 143
+step "--terminal: no window even on a desktop"
+# Not started from a terminal, it can only say so; a window would appear.
+status=0
+timeout 30 "$ornament" --terminal <"$work/display" >"$work/out.terminal" 2>"$work/err.terminal" || status=$?
+((status == 1)) || fail "--terminal off a terminal: status $status, not 1"
+grep -qx "ornament: standard input and output are not a terminal" "$work/err.terminal" ||
+  fail "--terminal off a terminal says: $(cat "$work/err.terminal")"
+rm "$work/err.terminal"
+
+# Full screen is the window manager's to give: a small one, for this step only.
+evilwm -fn fixed 2>"$work/wm.log" &
+wm=$!
+start fullscreen --fullscreen
+eventually 10 has_geometry 1280x1024 || fail "--fullscreen: window $(geometry), not the whole 1280x1024 screen"
+keys F11
+eventually 10 has_geometry 960x720 || fail "F11 after --fullscreen: window $(geometry), not 960x720"
+kill -TERM "$program"
+expect_end fullscreen 5 143
+kill "$wm"
+wait "$wm" 2>/dev/null || true
+wm=
+
+step "a Pause and a close request while frozen end it at once"
+start close-frozen
+eventually 30 shows_picture close-frozen 0 0 960 720 || fail "close-frozen: no picture"
+keys Pause
+eventually 10 titled "$paused_title" || fail "close-frozen: not paused"
+"$send_close" "$window"
+expect_end close-frozen 3
+start sigint-frozen
+eventually 30 shows_picture sigint-frozen 0 0 960 720 || fail "sigint-frozen: no picture"
+keys Pause
+eventually 10 titled "$paused_title" || fail "sigint-frozen: not paused"
+kill -INT "$program"
+expect_end sigint-frozen 3 130
 
 # --- a close request and the signals end it at once, in any phase ------------
 step "a close request while drawing"

@@ -28,6 +28,7 @@ std::string bytes(std::initializer_list<int> values) {
 const KeyMeaning kKey = KeyMeaning::Key;
 const KeyMeaning kNothing = KeyMeaning::Nothing;
 const KeyMeaning kFullScreen = KeyMeaning::ToggleFullScreen;
+const KeyMeaning kPause = KeyMeaning::Pause;
 
 class KeyDownTable : public ::testing::TestWithParam<KeyCase> {};
 
@@ -91,8 +92,38 @@ INSTANTIATE_TEST_SUITE_P(
                       // Ctrl+Break is discarded.
                       KeyCase{"Ctrl+Break", SDLK_PAUSE, KMOD_LCTRL, kNothing, ""},
                       KeyCase{"Ctrl+Break as Cancel", SDLK_CANCEL, KMOD_LCTRL, kNothing, ""},
-                      KeyCase{"Pause", SDLK_PAUSE, KMOD_NONE, kNothing, ""},
+                      // Pause freezes the machine; the program never sees it.
+                      KeyCase{"Pause", SDLK_PAUSE, KMOD_NONE, kPause, ""},
+                      KeyCase{"Shift+Pause", SDLK_PAUSE, KMOD_LSHIFT, kPause, ""},
+                      KeyCase{"Ctrl+Num Lock", SDLK_NUMLOCKCLEAR, KMOD_RCTRL, kPause, ""},
+                      KeyCase{"Num Lock", SDLK_NUMLOCKCLEAR, KMOD_NUM, kNothing, ""},
                       KeyCase{"a modifier alone", SDLK_LSHIFT, KMOD_LSHIFT, kNothing, ""}));
+
+struct PauseCase {
+  const char* what;
+  SDL_Keycode key;
+  bool ends;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class EndsPauseTable : public ::testing::TestWithParam<PauseCase> {};
+
+TEST_P(EndsPauseTable, AnyKeyButPauseAndTheShiftAndLockKeys) {
+  EXPECT_EQ(endsPause(GetParam().key), GetParam().ends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EndsPauseTable,
+    ::testing::Values(PauseCase{"Enter", SDLK_RETURN, true}, PauseCase{"Esc", SDLK_ESCAPE, true},
+                      PauseCase{"a letter", SDLK_a, true}, PauseCase{"an arrow", SDLK_LEFT, true},
+                      PauseCase{"F11", SDLK_F11, true}, PauseCase{"Pause again", SDLK_PAUSE, false},
+                      PauseCase{"Shift", SDLK_LSHIFT, false}, PauseCase{"Ctrl", SDLK_RCTRL, false},
+                      PauseCase{"Alt", SDLK_LALT, false},
+                      PauseCase{"Num Lock", SDLK_NUMLOCKCLEAR, false},
+                      PauseCase{"Caps Lock", SDLK_CAPSLOCK, false}));
 
 struct TextCase {
   const char* what;

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "apps/CommandLine.h"
+
+namespace ornament {
+namespace {
+
+// What one parse wrote and returned.
+struct Outcome {
+  std::optional<int> status;
+  std::string out, err;
+  bool fullScreen = false;
+  int scale = 0;
+};
+
+Outcome parse(std::vector<std::string> args) {
+  Outcome outcome;
+  char *outText = nullptr, *errText = nullptr;
+  std::size_t outSize = 0, errSize = 0;
+  std::FILE* out = open_memstream(&outText, &outSize);
+  std::FILE* err = open_memstream(&errText, &errSize);
+  const std::vector<CommandLineOption> options = {
+      {"--fullscreen", false,
+       [&](std::string_view) -> std::optional<std::string> {
+         outcome.fullScreen = true;
+         return {};
+       }},
+      {"--scale", true,
+       [&](std::string_view value) -> std::optional<std::string> {
+         const auto scale = parseWholeNumber(value, 1, 16);
+         if (!scale) return "--scale: bad '" + std::string(value) + "'";
+         outcome.scale = *scale;
+         return {};
+       }},
+  };
+  outcome.status = parseCommandLine("prog", "usage: prog\n", options, args, out, err);
+  std::fclose(out);
+  std::fclose(err);
+  outcome.out.assign(outText, outSize);
+  outcome.err.assign(errText, errSize);
+  std::free(outText);
+  std::free(errText);
+  return outcome;
+}
+
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndStop) {
+  for (const char* help : {"--help", "-h"}) {
+    const Outcome outcome = parse({"--scale", "2", help});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "usage: prog\n");
+    EXPECT_EQ(outcome.err, "");
+  }
+  const Outcome version = parse({"--version", "--bogus"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, versionLine("prog") + "\n");
+  EXPECT_TRUE(version.out.starts_with("prog ")) << version.out;
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLine, OptionsAreTakenWithTheirValuesInEitherForm) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--scale", "3", "--fullscreen"},
+                                                                {"--fullscreen", "--scale=3"}}) {
+    const Outcome outcome = parse(args);
+    EXPECT_EQ(outcome.status, std::nullopt);
+    EXPECT_TRUE(outcome.fullScreen);
+    EXPECT_EQ(outcome.scale, 3);
+    EXPECT_EQ(outcome.out + outcome.err, "");
+  }
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  std::string line;
+};
+
+class BadArgument : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadArgument, IsRefusedWithOneLineAndStatusTwo) {
+  const Outcome outcome = parse(GetParam().args);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "prog: " + GetParam().line + "\n");
+  EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadArgument,
+    ::testing::Values(BadCase{{"--bogus"}, "unknown argument '--bogus' (try --help)"},
+                      BadCase{{"file"}, "unknown argument 'file' (try --help)"},
+                      // Refused in order: a bad argument before --help is still refused.
+                      BadCase{{"-x", "--help"}, "unknown argument '-x' (try --help)"},
+                      BadCase{{"--scale"}, "--scale: missing value"},
+                      BadCase{{"--scale", "0"}, "--scale: bad '0'"},
+                      BadCase{{"--scale=2x"}, "--scale: bad '2x'"},
+                      BadCase{{"--help=me"}, "unknown argument '--help=me' (try --help)"},
+                      BadCase{{"--fullscreen=yes"}, "--fullscreen takes no value"}));
+
+TEST(CommandLine, WholeNumbersWithinTheirBoundsOnly) {
+  EXPECT_EQ(parseWholeNumber("1", 1, 16), 1);
+  EXPECT_EQ(parseWholeNumber("16", 1, 16), 16);
+  for (const char* bad : {"", "0", "17", "-1", "+2", "2.0", " 2", "99999999999"})
+    EXPECT_EQ(parseWholeNumber(bad, 1, 16), std::nullopt) << bad;
+}
+
+}  // namespace
+}  // namespace ornament

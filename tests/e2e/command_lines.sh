@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Every program answers --help and --version on standard output with status
+# 0, and refuses a bad argument with one line on standard error and status 2,
+# before it looks for a window or a terminal.
+#
+#   command_lines.sh PROGRAM...
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for program in "$@"; do
+  name=$(basename "$program")
+  status=0
+  "$program" --help >"$work/out" 2>"$work/err" || status=$?
+  ((status == 0)) || fail "$name --help: status $status"
+  grep -q "^usage: $name" "$work/out" || fail "$name --help: no usage line: $(head -n1 "$work/out")"
+  grep -q -- --version "$work/out" || fail "$name --help does not mention --version"
+  [[ ! -s "$work/err" ]] || fail "$name --help wrote to standard error: $(cat "$work/err")"
+
+  status=0
+  "$program" --version >"$work/out" 2>"$work/err" || status=$?
+  ((status == 0)) || fail "$name --version: status $status"
+  [[ "$(cat "$work/out")" =~ ^$name\ [0-9]+(\.[0-9]+)+$ ]] || fail "$name --version: '$(cat "$work/out")'"
+  [[ ! -s "$work/err" ]] || fail "$name --version wrote to standard error"
+
+  for bad in --bogus extra; do
+    status=0
+    # No terminal and a desktop that is not there: a program that looked for
+    # either before reading its arguments would say so, with status 1.
+    DISPLAY=:nowhere "$program" "$bad" </dev/null >"$work/out" 2>"$work/err" || status=$?
+    ((status == 2)) || fail "$name $bad: status $status, not 2"
+    [[ $(wc -l <"$work/err") == 1 ]] || fail "$name $bad: not one line: $(cat "$work/err")"
+    grep -qF -- "'$bad'" "$work/err" || fail "$name $bad: the line does not name it: $(cat "$work/err")"
+    [[ ! -s "$work/out" ]] || fail "$name $bad wrote to standard output"
+  done
+  echo "ok: $name"
+done
+echo PASS

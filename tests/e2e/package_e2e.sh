@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The install target and the Debian package: `cmake --install` puts the three
+# programs and their man pages under a prefix; `cpack -G DEB` builds a package
+# with its dependencies, which is unpacked into a scratch root (dpkg -x) and
+# run from there.
+#
+#   package_e2e.sh BUILD-DIR
+set -euo pipefail
+(($# == 1)) || { echo "usage: $0 BUILD-DIR" >&2; exit 2; }
+build=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+programs=(ornament ornament-term ornament-record)
+
+# A man page that man can read and that says what --help says.
+check_page() {
+  local page=$1 program=$2
+  [[ -s "$page" ]] || fail "no man page $page"
+  MANWIDTH=100 man -l -P cat "$page" >"$work/page.txt" 2>"$work/page.err" ||
+    fail "man -l $page: $(cat "$work/page.err")"
+  grep -q "^NAME" "$work/page.txt" || fail "$page: no NAME section"
+  grep -q "^DESCRIPTION" "$work/page.txt" || fail "$page: no DESCRIPTION section"
+  grep -q -- "--version" "$work/page.txt" || fail "$page does not tell of --version"
+  grep -q -- "$program [0-9]" "$work/page.txt" || fail "$page: no version in its footer"
+}
+
+# --- cmake --install -----------------------------------------------------------
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
+  fail "cmake --install: $(cat "$work/install.log")"
+for program in "${programs[@]}"; do
+  [[ -x "$work/prefix/bin/$program" ]] || fail "install: no $work/prefix/bin/$program"
+  check_page "$work/prefix/share/man/man1/$program.1.gz" "$program"
+done
+"$work/prefix/bin/ornament" --version | grep -q '^ornament [0-9]' || fail "the installed ornament --version"
+pass "cmake --install: the three programs in bin, their man pages in share/man/man1"
+
+# --- cpack -G DEB ----------------------------------------------------------------
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb") >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(tail -n 20 "$work/cpack.log")"
+debs=("$work"/deb/ornament_*.deb)
+[[ -f "${debs[0]}" ]] || fail "cpack wrote no ornament_*.deb: $(ls "$work/deb")"
+deb=${debs[0]}
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2 libncursesw libpng libc6; do
+  [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
+done
+# Every library a program is linked with comes from a package it depends on.
+ldconfig -p >"$work/libraries"
+for program in "${programs[@]}"; do
+  for needed in $(objdump -p "$work/prefix/bin/$program" | awk '$1 == "NEEDED" {print $2}'); do
+    path=$(awk -v lib="$needed" '$1 == lib && !found {print $NF; found = 1}' "$work/libraries")
+    [[ -n "$path" ]] || fail "$program needs $needed, which ldconfig does not know"
+    # By the real file's name: with /usr merged a package may list it under /lib.
+    real=$(realpath "$path")
+    owner=$(dpkg -S "*/$(basename "$(dirname "$real")")/$(basename "$real")") ||
+      fail "no package holds $path"
+    owner=${owner%%:*}
+    owner=${owner%%,*}  # several hold it: one is enough
+    [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
+      fail "$program needs $needed from $owner, which the package does not depend on: $depends"
+  done
+done
+pass "$(basename "$deb") depends on: $depends"
+
+dpkg -x "$deb" "$work/root"
+for program in "${programs[@]}"; do
+  [[ -x "$work/root/usr/bin/$program" ]] || fail "the package holds no /usr/bin/$program"
+  check_page "$work/root/usr/share/man/man1/$program.1.gz" "$program"
+done
+"$work/root/usr/bin/ornament-record" --help >"$work/help" || fail "ornament-record --help from the package"
+grep -q "^usage: ornament-record" "$work/help" || fail "ornament-record --help: $(head -n1 "$work/help")"
+"$work/root/usr/bin/ornament-record" --pages "$work/pages" || fail "ornament-record from the package"
+[[ -s "$work/pages/page7.png" ]] || fail "ornament-record from the package wrote no pages"
+pass "from the unpacked package: ornament-record runs, man -l reads every page"
+echo PASS
