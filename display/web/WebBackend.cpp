@@ -55,9 +55,8 @@ std::uint32_t rgbaOf(const Rgb& colour) {
 WebBackend* theBackend = nullptr;
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-  const WebKey key = translateWebKey(
-      event->key, {bool(event->shiftKey), bool(event->ctrlKey), bool(event->altKey),
-                   bool(event->metaKey)});
+  const WebKey key = translateWebKey(event->key, {bool(event->shiftKey), bool(event->ctrlKey),
+                                                  bool(event->altKey), bool(event->metaKey)});
   if (key.meaning == WebKeyMeaning::Key) theBackend->keyArrived(key.code);
   // A held Alt+Enter repeats: toggle once per press.
   if (key.meaning == WebKeyMeaning::ToggleFullScreen && !event->repeat) toggleFullScreen();

@@ -77,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"no F0", "F0", kNone, kNothing, "", false},
         KeyCase{"no F01", "F01", kNone, kNothing, "", false},
         // Characters as the layout types them.
-        KeyCase{"a", "a", kNone, kKey, "a", true},
-        KeyCase{"Shift+K", "K", kShift, kKey, "K", true},
+        KeyCase{"a", "a", kNone, kKey, "a", true}, KeyCase{"Shift+K", "K", kShift, kKey, "K", true},
         KeyCase{"keypad 8 with Num Lock", "8", kNone, kKey, "8", true},
         KeyCase{"tilde", "~", kNone, kKey, "~", true},
         KeyCase{"AltGr+q gives @", "@", kAltGr, kKey, "@", true},
