@@ -119,6 +119,23 @@ test('Enter starts playback at about 30 pictures a second; the arrows halve and 
     `right arrow ${again.toFixed(1)}`);
 });
 
+test('a hidden page sleeps, and plays on at its pace when shown again', async () => {
+  // The browser hides a page in a background tab; here the page is told so.
+  const setHidden = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  const hiddenAt = await pageNow();
+  // Half a second for the page to notice; from then on nothing changes.
+  await waitFor('2 s of page time', 40, async () => (await pageNow()) >= hiddenAt + 2500);
+  const whileHidden = await pictures(hiddenAt + 500, hiddenAt + 2500);
+  assert.equal(whileHidden.perSecond, 0, 'the screen changed while the page was hidden');
+  await setHidden(false);
+  const shown = await rateAfter(await pageNow(), 2500, 500);
+  assert.ok(shown > 20 && shown < 40, `shown again: ${shown.toFixed(1)} pictures a second`);
+});
+
 test('Esc ends on the blank text screen; "Run again" starts the program anew', async () => {
   await page.keyboard.press('Escape');
   await waitFor('the end', 30, () => page.evaluate(() => ornament.state === 'ended'));
