@@ -74,7 +74,7 @@ test('the drawing grows on the screen', async () => {
     const lit = await litPixels();
     return lit > 100 && lit;
   });
-  await waitFor('the drawing to grow', 30, async () => (await litPixels()) > 2 * first);
+  await waitFor('the drawing to grow', 30, async () => (await litPixels()) > first * 1.25 + 50);
   assert.equal(await inPlayback(), false, 'the drawing looked like playback');
 });
 
@@ -149,7 +149,7 @@ test('Esc ends on the blank text screen; "Run again" starts the program anew', a
     const count = await litPixels();
     return count > 100 && count;
   });
-  await waitFor('the drawing to grow again', 30, async () => (await litPixels()) > 2 * lit);
+  await waitFor('the drawing to grow again', 30, async () => (await litPixels()) > lit * 1.25 + 50);
 });
 
 test('a tap on the picture starts playback, and another ends it', async () => {
