@@ -24,7 +24,7 @@ EM_JS(void, putScreenPixels, (const std::uint32_t* rgba), {
   canvas.getContext('2d').putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
 });
 
-// The text screen: black, its lines as a PC's 8 x 8 font would set them.
+// The text screen: black, its lines in rows of 8 pixels.
 EM_JS(void, putTextScreen, (const char* const* lines, int count), {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
@@ -52,36 +52,28 @@ std::uint32_t rgbaOf(const Rgb& colour) {
   return 0xFF000000u | std::uint32_t(colour.b) << 16 | std::uint32_t(colour.g) << 8 | colour.r;
 }
 
-WebBackend* theBackend = nullptr;
-
-EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* backend) {
   const WebKey key = translateWebKey(event->key, {bool(event->shiftKey), bool(event->ctrlKey),
                                                   bool(event->altKey), bool(event->metaKey)});
-  if (key.meaning == WebKeyMeaning::Key) theBackend->keyArrived(key.code);
+  if (key.meaning == WebKeyMeaning::Key) static_cast<WebBackend*>(backend)->keyArrived(key.code);
   // A held Alt+Enter repeats: toggle once per press.
   if (key.meaning == WebKeyMeaning::ToggleFullScreen && !event->repeat) toggleFullScreen();
   return key.keepFromBrowser;
 }
 
-void onAnimationFrame() {
-  if (theBackend) theBackend->drawFrame();
-}
-
-EM_BOOL onFrame(double, void*) {
-  onAnimationFrame();
+EM_BOOL onAnimationFrame(double, void* backend) {
+  static_cast<WebBackend*>(backend)->drawFrame();
   return EM_FALSE;  // one frame at a time: the next is asked for when needed
 }
 
 }  // namespace
 
 WebBackend::WebBackend() : rgba_(std::size_t(kScreenWidthPx) * kScreenHeightPx) {
-  theBackend = this;
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyDown);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
 }
 
 WebBackend::~WebBackend() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  theBackend = nullptr;
 }
 
 void WebBackend::startRun() {
@@ -120,7 +112,7 @@ void WebBackend::show(const Screen& screen) {
 void WebBackend::requestFrame() {
   if (frameRequested_) return;
   frameRequested_ = true;
-  emscripten_request_animation_frame(onFrame, nullptr);
+  emscripten_request_animation_frame(onAnimationFrame, this);
 }
 
 void WebBackend::drawFrame() {
