@@ -1,7 +1,8 @@
 // The page in real time, as a person uses it: the drawing grows, Enter starts
 // playback at about 30 pictures a second, the arrows halve and double the
-// rate without scrolling the page, Esc ends on a blank screen with "Run
-// again", which starts the program anew, and a tap on the picture is Enter.
+// rate without scrolling the page, full screen comes and goes, a hidden page
+// sleeps, Esc ends on a blank screen with "Run again", which starts the
+// program anew, and a tap on the picture is Enter.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser, startServer, waitFor } from './support.mjs';
@@ -99,7 +100,35 @@ test('the arrows and Space never scroll the page or reach the browser', async ()
     'the page could not have scrolled');
 });
 
+test('Alt+Enter and a double click toggle full screen; the program never sees them', async () => {
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+  const box = await page.locator('#screen').boundingBox();
+  const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+  await page.keyboard.press('Alt+Enter');
+  await waitFor('full screen', 10, fullScreen);
+  await page.keyboard.press('Alt+Enter');
+  await waitFor('the end of full screen', 10, async () => !(await fullScreen()));
+  await page.mouse.dblclick(x, y);
+  await waitFor('full screen', 10, fullScreen);
+  await page.mouse.dblclick(x, y);
+  await waitFor('the end of full screen', 10, async () => !(await fullScreen()));
+  // Had either been Enter, playback would have started by now.
+  const since = await pageNow();
+  await waitFor('a second of page time', 30, async () => (await pageNow()) >= since + 1000);
+  assert.equal(await inPlayback(), false, 'playback started');
+});
+
+test('the title line shows while the pointer moves, and never at rest', async () => {
+  const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('bar')).opacity);
+  await waitFor('nothing over the picture', 10, async () => (await shown()) === '0');
+  await page.mouse.move(100, 100);
+  await page.mouse.move(120, 110);
+  await waitFor('the title line', 10, async () => (await shown()) === '1');
+  await waitFor('nothing over the picture at rest', 10, async () => (await shown()) === '0');
+});
+
 test('Enter starts playback at about 30 pictures a second; the arrows halve and double it', async () => {
+  await page.evaluate(() => { keysLetThrough = []; });
   await page.keyboard.press('Enter');
   await waitFor('playback', 20, inPlayback);
   assert.deepEqual(await page.evaluate(() => keysLetThrough), [], 'Enter reached the browser');
