@@ -26,9 +26,20 @@
 #include "record/TraceWriter.h"
 #include "record/Video.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using namespace ornament;
+
+#ifdef __EMSCRIPTEN__
+// Under node the file system reports a umask of 0777, which would make every
+// file mode 0000: take node's own.
+EM_JS(int, hostUmask, (), { return process.umask(); });
+#endif
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "ornament-record: %s\n", message.c_str());
@@ -141,6 +152,9 @@ int record(const RecordOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  umask(mode_t(hostUmask()));
+#endif
   auto parsed = parseRecordOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (auto* usage = std::get_if<UsageError>(&parsed)) {
     std::fprintf(stderr, "ornament-record: %s\n", usage->message.c_str());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -16,7 +15,8 @@ inline constexpr Extended ext(float value) {
 }
 
 // The program's pi is the single 0x40490F4F, 3.14155936..., not 3.14159265...
-inline constexpr float kProgramPi = std::bit_cast<float>(std::uint32_t{0x40490F4F});
+// (The builtin: the web build's libc++ has no std::bit_cast yet.)
+inline constexpr float kProgramPi = __builtin_bit_cast(float, std::uint32_t{0x40490F4F});
 
 // Nearest integer, ties to even: the rounding of the default mode.
 inline long toInteger(Extended value) {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/Backend.h"
+
+namespace ornament {
+
+// Shows the screen on the page's <canvas id="screen"> (320 x 200, scaled by
+// the page) and takes keys from the page. The program's blocking loops stay
+// as they are: whenever its time passes, the backend sleeps and so gives the
+// browser its turn (the build unwinds the program's stack with ASYNCIFY).
+//
+// Drawing happens on the browser's animation frames only, and only when the
+// screen changed since the last one. One backend serves the page for its
+// whole life, one run after another.
+class WebBackend final : public Backend {
+ public:
+  WebBackend();
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  // A new run starts: keys typed while none ran are dropped.
+  void startRun();
+  // The run is over: the backend forgets the Display's screen, keeping the
+  // last text screen it was shown.
+  void endRun();
+
+  // A tap or click on the picture: Enter, as it starts playback or ends it.
+  void pressEnterByPointer();
+
+  void show(const Screen& screen) override;
+  void collectKeys(KeyBuffer& keys) override;
+  Ticks now() override;
+  void waitUntil(Ticks deadline, KeyBuffer& keys) override;
+  std::optional<int> quitRequested() override { return std::nullopt; }
+
+  // For the page's callbacks (see WebBackend.cpp).
+  void keyArrived(KeyCode code) { arrived_.push_back(std::move(code)); }
+  void drawFrame();
+
+ private:
+  void requestFrame();
+  void moveArrivedKeys(KeyBuffer& keys);
+
+  // Keys that arrived since the program last took them, oldest first. They
+  // reach the type-ahead buffer at every poll and every wake, so the buffer
+  // sees them in the order and number they came.
+  std::deque<KeyCode> arrived_;
+  // The Display's screen while it shows graphics; read only on animation
+  // frames of a running program, while it surely lives.
+  const Screen* graphics_ = nullptr;
+  // The text screen as last shown, kept: the page shows it after the end.
+  std::vector<std::string> textLines_;
+  std::optional<std::uint64_t> seenRevision_;
+  bool pending_ = false;
+  bool frameRequested_ = false;
+  std::vector<std::uint32_t> rgba_;
+};
+
+}  // namespace ornament

@@ -1,0 +1,123 @@
+// What the page's browser tests share: a static server on 127.0.0.1 for the
+// site and the stored pages, the system's Chromium under playwright-core, a
+// checker that compares pictures with the stored pages, and polling.
+import { execFileSync } from 'node:child_process';
+import { readFile } from 'node:fs/promises';
+import http from 'node:http';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+export const siteDir = process.env.ORNAMENT_SITE ?? path.join(here, '../../build-web/site');
+const goldenDir = path.join(here, '../golden');
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+
+// Serves the site at / and the stored pages at /golden/, on a free port of
+// 127.0.0.1 only. Resolves to { origin, close }.
+export function startServer() {
+  const server = http.createServer(async (request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const [dir, name] = url.pathname.startsWith('/golden/')
+      ? [goldenDir, url.pathname.slice('/golden/'.length)]
+      : [siteDir, url.pathname === '/' ? 'index.html' : url.pathname.slice(1)];
+    if (name.includes('/') || name.startsWith('.')) {
+      response.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = await readFile(path.join(dir, name));
+      response.writeHead(200, {
+        'Content-Type': contentTypes[path.extname(name)] ?? 'application/octet-stream',
+      });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () =>
+      resolve({
+        origin: `http://127.0.0.1:${server.address().port}`,
+        close: () => new Promise((done) => server.close(done)),
+      }));
+  });
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
+    .toString().trim();
+}
+
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    // Nothing of the browser's own talks to the network.
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--disable-quic'],
+  });
+}
+
+// A page of its own (on the browser's real time) that decodes the stored
+// pages 1 to 6 and tells which of them a picture is, pixel for pixel, as
+// the page's 4:3 picture shows it (each pixel a block of 5 x 6).
+export async function openPageChecker(browser, origin) {
+  const checker = await browser.newPage();
+  await checker.goto(`${origin}/golden/page1.png`);
+  await checker.evaluate(async () => {
+    async function pixelsOf(source) {
+      const bitmap = await createImageBitmap(source,
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return { width: bitmap.width, height: bitmap.height,
+        data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    }
+    const stored = [];
+    for (let page = 1; page <= 6; ++page)
+      stored.push(await pixelsOf(await (await fetch(`/golden/page${page}.png`)).blob()));
+    window.whichPage = async (dataUrl) => {
+      const picture = await pixelsOf(await (await fetch(dataUrl)).blob());
+      const result = { width: picture.width, height: picture.height, page: 0 };
+      if (picture.width !== 1600 || picture.height !== 1200) return result;
+      let lit = 0;
+      for (let i = 0; i < picture.data.length; i += 4)
+        if (picture.data[i] || picture.data[i + 1] || picture.data[i + 2]) ++lit;
+      result.litPixels = lit;
+      stored.forEach((page, index) => {
+        for (let y = 0; y < 1200; ++y)
+          for (let x = 0; x < 1600; ++x) {
+            const p = (y * 1600 + x) * 4, s = (Math.floor(y / 6) * 320 + Math.floor(x / 5)) * 4;
+            for (let c = 0; c < 4; ++c) if (picture.data[p + c] !== page.data[s + c]) return;
+          }
+        result.page = index + 1;
+      });
+      return result;
+    };
+  });
+  return {
+    // { width, height, litPixels, page }: page is 1..6, or 0 for none.
+    whichPage: (dataUrl) => checker.evaluate((url) => window.whichPage(url), dataUrl),
+    close: () => checker.close(),
+  };
+}
+
+// Polls `condition` (async, returns a truthy value when met) until it is met
+// or `seconds` pass; resolves to its value, or throws naming `what`.
+export async function waitFor(what, seconds, condition, everyMs = 100) {
+  const deadline = Date.now() + seconds * 1000;
+  let last;
+  for (;;) {
+    last = await condition();
+    if (last) return last;
+    if (Date.now() > deadline) throw new Error(`timed out after ${seconds} s waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, everyMs));
+  }
+}

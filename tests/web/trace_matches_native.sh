@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The recorder built to WebAssembly, run under node, must write byte for byte
+# the trace of the native recorder for the same key script: there long double
+# is a software quad with another maths library, so the single-precision
+# results agree only as long as no value lands near a rounding boundary.
+#
+# Usage: trace_matches_native.sh NATIVE_RECORDER WASM_RECORDER_JS
+set -euo pipefail
+(($# == 2)) || { echo "usage: $0 NATIVE_RECORDER WASM_RECORDER_JS" >&2; exit 2; }
+native=$(realpath "$1")
+wasm=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# name | recorder arguments
+scripts=(
+  "full run|"
+  "Enter at the first poll|--key #1:enter --until 3s"
+  "Enter early, Esc in the first cycle|--key 1.5s:enter --key 1.6s:esc --until 10s"
+  "keys ignored while drawing|--key 2s:esc --key 2.1s:left --key 2.2s:K --key 3s:right --until 5s"
+  "speed keys in playback|--key 41s:right --key 41.5s:right --key 42s:right --key 42.5s:right --key 43s:right --key 44s:left --key 44.1s:left --until 50s"
+  "letters K and M are no arrows|--key 41s:K --key 41.2s:M --key 41.4s:k --until 43s"
+  "Enter twice ends playback|--key 41s:enter --key 41s:enter --until 60s"
+  "type-ahead beyond the buffer|$(for i in $(seq 1 20); do printf -- '--key #300:left '; done)--until 42s"
+  "long run, slow playback|--key 10s:enter $(for i in $(seq 1 12); do printf -- '--key 10.5s:left --key 10.5s:x '; done)--until 3600s"
+  "pauses beyond 2^24 steps|--key #2:enter $(for i in $(seq 1 22); do printf -- '--key #%d:left ' $((2 * i + 3)); done)--until 200000s"
+)
+
+failures=0
+for entry in "${scripts[@]}"; do
+  name=${entry%%|*}
+  read -ra args <<<"${entry#*|}"
+  native_status=0 wasm_status=0
+  "$native" "${args[@]}" --trace "$work/native.trace" || native_status=$?
+  node "$wasm" "${args[@]}" --trace "$work/wasm.trace" || wasm_status=$?
+  if ((native_status != 0 || wasm_status != 0)); then
+    echo "FAIL: $name: exit status native $native_status, wasm $wasm_status"
+    ((++failures))
+  elif ! cmp "$work/native.trace" "$work/wasm.trace"; then
+    echo "FAIL: $name: the traces differ"
+    ((++failures))
+  else
+    echo "ok: $name ($(wc -l <"$work/native.trace") lines)"
+  fi
+done
+((failures == 0)) || { echo "$failures of ${#scripts[@]} key scripts differ"; exit 1; }
+echo "PASS: ${#scripts[@]} key scripts, traces identical"
