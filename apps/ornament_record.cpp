@@ -13,18 +13,20 @@
 #include "frame/Program.h"
 #include "ornament/GridDrawer.h"
 #include "record/AtomicFile.h"
-#include "record/FrameFiles.h"
 #include "record/Interruption.h"
-#include "record/LoopGif.h"
-#include "record/PagesDirectory.h"
 #include "record/PlaybackWatch.h"
 #include "record/Progress.h"
 #include "record/RecordOptions.h"
 #include "record/RecordingBackend.h"
+#include "record/TraceWriter.h"
+#if ORNAMENT_IMAGE_OUTPUTS
+#include "record/FrameFiles.h"
+#include "record/LoopGif.h"
+#include "record/PagesDirectory.h"
 #include "record/RunGif.h"
 #include "record/StillPng.h"
-#include "record/TraceWriter.h"
 #include "record/Video.h"
+#endif
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -60,6 +62,12 @@ std::string outputNames(const RecordOptions& options) {
 }
 
 int record(const RecordOptions& options) {
+#if !ORNAMENT_IMAGE_OUTPUTS
+  if (options.videoPath || options.gifRunPath || options.framesDir || options.gifPath ||
+      options.stillPath || options.pagesDir)
+    return fail(
+        "this build writes traces only; images and video come from the native ornament-record");
+#endif
   std::unique_ptr<AtomicFile> traceFile;
   std::FILE* traceStream = nullptr;
   if (options.tracePath) {
@@ -76,10 +84,11 @@ int record(const RecordOptions& options) {
   if (traceStream) std::setvbuf(traceStream, traceBuffer, _IOFBF, sizeof traceBuffer);
 
   // The outputs that follow the run as it goes, each started before it.
+  std::vector<TimelineOutput*> timeline;
+#if ORNAMENT_IMAGE_OUTPUTS
   std::unique_ptr<Video> video;
   std::unique_ptr<RunGif> runGif;
   std::unique_ptr<FrameFiles> frames;
-  std::vector<TimelineOutput*> timeline;
   if (options.videoPath) {
     video = std::make_unique<Video>(*options.videoPath, options.videoScale());
     if (auto problem = video->error(); !problem.empty()) return fail(problem);
@@ -95,6 +104,7 @@ int record(const RecordOptions& options) {
     if (!frames->error().empty()) return fail(frames->error());
     timeline.push_back(frames.get());
   }
+#endif
 
   Progress progress(isatty(STDERR_FILENO) ? stderr : nullptr, options.stop, outputNames(options));
   TraceWriter trace(traceStream);
@@ -108,7 +118,7 @@ int record(const RecordOptions& options) {
   } catch (const PowerOff&) {
     // The run reached its stop moment.
   }
-  const Ticks end = backend.now();
+  [[maybe_unused]] const Ticks end = backend.now();
   const auto failWith = [&](const std::string& problem) -> int {
     progress.clear();
     return fail(problem);
@@ -118,6 +128,7 @@ int record(const RecordOptions& options) {
     throwIfInterrupted();
     return problem.empty();
   };
+#if ORNAMENT_IMAGE_OUTPUTS
   for (auto [output, path] : {std::pair<TimelineOutput*, const std::optional<std::string>*>{
                                   video.get(), &options.videoPath},
                               {runGif.get(), &options.gifRunPath},
@@ -139,6 +150,7 @@ int record(const RecordOptions& options) {
   if (options.pagesDir)
     if (auto problem = writePagesDirectory(display.screen(), *options.pagesDir); !written(problem))
       return failWith(problem);
+#endif
   if (traceFile) {
     progress.writing(*options.tracePath);
     if (!written(traceFile->commit() ? "" : traceFile->error()))

@@ -81,7 +81,8 @@ class RememberedTrig {
     // Hashed through the nearest double: moving the value out of the x87 as
     // a double is cheap, and angles that share a double only share a chain.
     static std::size_t slotOf(Extended angle) {
-      const std::uint64_t bits = std::bit_cast<std::uint64_t>(static_cast<double>(angle));
+      // (The builtin: the web build's libc++ has no std::bit_cast yet.)
+      const std::uint64_t bits = __builtin_bit_cast(std::uint64_t, static_cast<double>(angle));
       return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
 
