@@ -107,14 +107,22 @@ TerminalBackend::TerminalBackend(::screen* terminal, std::unique_ptr<TerminalSig
   typeahead(-1);
 }
 
-TerminalBackend::~TerminalBackend() {
-  // A terminal that has stopped reading (a frozen link, Ctrl+S) would hold
-  // the program forever in the write of the restoring bytes; after a second
-  // it only gets its modes back.
+// Whether the terminal takes output within `ms` milliseconds.
+bool outputWritableWithin(int ms) {
   struct pollfd output {
     STDOUT_FILENO, POLLOUT, 0
   };
-  if (poll(&output, 1, 1000) == 1 && output.revents == POLLOUT) {
+  return poll(&output, 1, ms) == 1 && output.revents == POLLOUT;
+}
+
+TerminalBackend::~TerminalBackend() {
+  // A terminal that has stopped reading (Ctrl+S, a frozen link) would hold
+  // the program forever in the write of the restoring bytes. What it has not
+  // taken yet, only picture, is thrown away and its output started again, so
+  // that they go out; a link still frozen after a second only gets its modes
+  // back.
+  if (!outputWritableWithin(100)) unblockTerminalOutput();
+  if (outputWritableWithin(1000)) {
     endwin();
   } else {
     tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
@@ -156,7 +164,9 @@ void TerminalBackend::suspend() {
   signals_->stopHere();
   TerminalSignals::armCrashRestore(restoringBytes(), shellModes);
   screenUp = true;
-  // The next refresh restores the program's modes and screen.
+  // The next refresh restores the program's modes and screen, but for the
+  // keypad's application mode: ncurses sends that only when it is asked for.
+  keypad(stdscr, TRUE);
 }
 
 void TerminalBackend::readInput(KeyBuffer& keys) {

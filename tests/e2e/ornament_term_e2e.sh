@@ -3,9 +3,9 @@
 # its own. Checks the picture (braille cells in the right colours where the
 # ornament's dots lie, for the terminal's size), playback, resizing, the
 # too-small message, and that every way of ending (Esc, SIGTERM, Ctrl+C,
-# SIGHUP, a crash, and Ctrl+Z with fg before it) leaves the terminal as it
-# was, with the right exit status. Also reports the bytes per second that
-# playback writes.
+# SIGHUP, a crash, and Ctrl+Z with fg before it; Esc, SIGTERM or a crash
+# after Ctrl+S) leaves the terminal as it was, with the right exit status.
+# Also reports the bytes per second that playback writes.
 #
 # Also checks that ornament, the window program, runs in the terminal when no
 # desktop is there.
@@ -275,6 +275,7 @@ pane_modes shell >"$work/shell.modes"
 tm send-keys -t shell "cd $work; stty -g > shell.before; $term_bin" Enter
 wait_for 10 alternate_on shell || fail "shell: the program did not start"
 wait_for 30 check_picture shell 0 1 100 38 94 91 || fail "shell: no picture"
+pane_modes shell >"$work/shell.running"
 tm send-keys -t shell C-z
 wait_for 10 shows_text shell Stopped || fail "shell: Ctrl+Z did not stop it"
 alternate_off shell || fail "shell: stopped, but the alternate screen is still on"
@@ -287,7 +288,9 @@ pass "shell: Ctrl+Z suspends with the terminal restored"
 tm send-keys -t shell fg Enter
 wait_for 10 alternate_on shell || fail "shell: fg did not bring the picture back"
 wait_for 10 check_picture shell 0 1 100 38 94 91 || fail "shell: after fg, no picture"
-pass "shell: fg brings the picture back"
+[[ $(pane_modes shell) == "$(cat "$work/shell.running")" ]] ||
+  fail "shell: after fg the pane modes are '$(pane_modes shell)', not '$(cat "$work/shell.running")' as before Ctrl+Z"
+pass "shell: fg brings the picture back, with the alternate screen, cursor and keypad as before"
 tm send-keys -t shell C-c
 wait_for 10 alternate_off shell || fail "shell: Ctrl+C did not end the program"
 tm send-keys -t shell 'echo $? > shell.status.tmp; stty -g > shell.after; mv shell.status.tmp shell.status' Enter
@@ -309,6 +312,25 @@ kill_program crash SEGV
 kill_program hangup HUP
 check_ending crash 139 # the shell's status for a death by SIGSEGV
 check_ending hangup 129
+
+# ---- 6: a terminal that stopped reading (Ctrl+S) ----------------------------
+# Esc in playback, SIGTERM and a crash each still give the whole terminal
+# back: the alternate screen left, cursor and keypad as they were.
+start_run stopesc 100 40 ""
+start_run stopterm 100 40 ""
+start_run stopcrash 100 40 ""
+tm send-keys -t stopesc Enter
+wait_for 30 cycles_pages stopesc || fail "stopesc: Enter did not start playback"
+for run in stopesc stopterm stopcrash; do
+  wait_for 30 has_braille $run || fail "$run: no picture"
+  tm send-keys -t $run C-s
+done
+tm send-keys -t stopesc Escape
+kill_program stopterm TERM
+kill_program stopcrash SEGV
+check_ending stopesc 0
+check_ending stopterm 143
+check_ending stopcrash 139
 
 # ---- 2, again: default playback of the whole ornament -----------------------
 # The finished ornament lights about 2,900 cells of a 160 x 60 pane; the
