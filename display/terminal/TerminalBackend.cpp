@@ -51,6 +51,56 @@ std::string variable(const char* name) {
   return value ? value : "";
 }
 
+// ncurses keeps three copies of the screen, some 85 bytes a cell, and the
+// picture has its cells twice more: a terminal larger than this is used only
+// up to this size, from its top left, so that memory stays bounded whatever
+// the terminal's size (a 4000 x 2000 pane would take 700 MB).
+constexpr int kMostColumnsUsed = 1024, kMostRowsUsed = 384;
+
+// The terminal's size as the program uses it: nothing when it cannot be read.
+std::optional<std::pair<int, int>> usedTerminalSize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return std::nullopt;
+  return std::pair{std::min<int>(size.ws_col, kMostColumnsUsed),
+                   std::min<int>(size.ws_row, kMostRowsUsed)};
+}
+
+// Sets $COLUMNS and $LINES, which ncurses takes over the terminal's own size
+// when it starts, for the life of the object, to a terminal larger than the
+// program uses.
+class StartingSizeLimit {
+ public:
+  StartingSizeLimit() {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 ||
+        (size.ws_col <= kMostColumnsUsed && size.ws_row <= kMostRowsUsed))
+      return;
+    for (auto& [name, saved] : saved_)
+      if (const char* value = std::getenv(name)) saved = value;
+    const auto [columns, rows] = *usedTerminalSize();
+    setenv("COLUMNS", std::to_string(columns).c_str(), 1);
+    setenv("LINES", std::to_string(rows).c_str(), 1);
+    set_ = true;
+  }
+  ~StartingSizeLimit() {
+    if (!set_) return;
+    for (const auto& [name, saved] : saved_) {
+      if (saved) {
+        setenv(name, saved->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+  StartingSizeLimit(const StartingSizeLimit&) = delete;
+  StartingSizeLimit& operator=(const StartingSizeLimit&) = delete;
+
+ private:
+  std::pair<const char*, std::optional<std::string>> saved_[2] = {{"COLUMNS", {}}, {"LINES", {}}};
+  bool set_ = false;
+};
+
 class TerminalBackend final : public Backend {
  public:
   TerminalBackend(::screen* terminal, std::unique_ptr<TerminalSignals> signals,
@@ -148,9 +198,7 @@ void TerminalBackend::handleSignals() {
     painter_.forgetShown();
   }
   if (signals_->takeResize() || resized) {
-    struct winsize size {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-      resize_term(size.ws_row, size.ws_col);
+    if (const auto size = usedTerminalSize()) resize_term(size->second, size->first);
     painter_.layOut();
     // A resize shows the new layout at once, not at the next frame.
     if (latest_ && !quitStatus_) refresh();
@@ -323,7 +371,11 @@ std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot) {
     whyNot = std::string("cannot make a pipe: ") + std::strerror(errno);
     return nullptr;
   }
-  SCREEN* terminal = newterm(choice.entryName.c_str(), stdout, stdin);
+  SCREEN* terminal = nullptr;
+  {
+    const StartingSizeLimit limit;
+    terminal = newterm(choice.entryName.c_str(), stdout, stdin);
+  }
   if (terminal == nullptr) {
     whyNot = "ncurses cannot start on TERM=" + choice.entryName;
     return nullptr;

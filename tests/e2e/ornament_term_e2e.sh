@@ -5,7 +5,8 @@
 # too-small message, and that every way of ending (Esc, SIGTERM, Ctrl+C,
 # SIGHUP, a crash, and Ctrl+Z with fg before it; Esc, SIGTERM or a crash
 # after Ctrl+S) leaves the terminal as it was, with the right exit status.
-# Also reports the bytes per second that playback writes.
+# Also reports the bytes per second that playback writes, and checks that
+# memory stays bounded in a 4000 x 2000 pane.
 #
 # Also checks that ornament, the window program, runs in the terminal when no
 # desktop is there.
@@ -331,6 +332,27 @@ kill_program stopcrash SEGV
 check_ending stopesc 0
 check_ending stopterm 143
 check_ending stopcrash 139
+
+# ---- 7: a huge terminal ------------------------------------------------------
+# The program's memory stays bounded however large the terminal grows: a
+# 4000 x 2000 pane is used only up to a size, not cell by cell.
+peak_kb() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$1/status"; }
+# Braille below the 40 rows the pane had: the large size is laid out.
+drawn_below_row_40() {
+  tm capture-pane -t huge -e -p -E 400 | braille_cells | awk '$1 >= 40 { found = 1 } END { exit !found }'
+}
+start_run huge 100 40 ""
+wait_for 30 check_picture huge 0 1 100 38 94 91 || fail "huge: no picture"
+huge_pid=$(pgrep -P "$(pane_format huge '#{pane_pid}')" -x ornament-term) || fail "huge: no ornament-term process"
+tm resize-window -t huge -x 4000 -y 2000
+wait_for 60 drawn_below_row_40 || fail "huge: no picture laid out in a 4000 x 2000 pane"
+peak=$(peak_kb "$huge_pid")
+((peak < 100 * 1024)) || fail "huge: $((peak / 1024)) MB at its peak in a 4000 x 2000 pane"
+echo "measured: huge: $((peak / 1024)) MB at the peak in a 4000 x 2000 pane"
+tm resize-window -t huge -x 100 -y 40
+wait_for 30 check_picture huge 0 1 100 38 94 91 || fail "huge: shrunk to 100 x 40, the picture is not back"
+kill_program huge TERM
+check_ending huge 143
 
 # ---- 2, again: default playback of the whole ornament -----------------------
 # The finished ornament lights about 2,900 cells of a 160 x 60 pane; the
