@@ -1,5 +1,7 @@
 #include "frame/Playback.h"
 
+#include <cmath>
+
 #include "frame/Arithmetic.h"
 #include "frame/FramePresenter.h"
 #include "frame/Pacing.h"
@@ -10,13 +12,12 @@ std::uint64_t countdownSteps(float frameDelay) {
   // Above the bound the count can only reach it: it would need more exact
   // decrements than there are steps.
   if (!(frameDelay <= float(kMaxPauseSteps))) return kMaxPauseSteps;
-  float waitCount = frameDelay;
-  std::uint64_t steps = 0;
-  do {
-    waitCount = float(ext(waitCount) + -1.0f);
-    ++steps;
-  } while (waitCount > 0 && steps < kMaxPauseSteps);
-  return steps;
+  // Up to the bound, every decrement of the single count by 1 is exact, so
+  // the countdown loop would run ceil(frameDelay) times, once at least.
+  // Counted here rather than run: 2^24 rounds of it for every pause made a
+  // headless run after twenty left arrows take minutes for each few polls.
+  if (!(frameDelay > 1)) return 1;
+  return static_cast<std::uint64_t>(std::ceil(frameDelay));
 }
 
 std::uint64_t pollSpeedKeys(Display& display, DrawingState& state) {

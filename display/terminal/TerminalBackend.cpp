@@ -51,6 +51,56 @@ std::string variable(const char* name) {
   return value ? value : "";
 }
 
+// ncurses keeps three copies of the screen, some 85 bytes a cell, and the
+// picture has its cells twice more: a terminal larger than this is used only
+// up to this size, from its top left, so that memory stays bounded whatever
+// the terminal's size (a 4000 x 2000 pane would take 700 MB).
+constexpr int kMostColumnsUsed = 1024, kMostRowsUsed = 384;
+
+// The terminal's size as the program uses it: nothing when it cannot be read.
+std::optional<std::pair<int, int>> usedTerminalSize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return std::nullopt;
+  return std::pair{std::min<int>(size.ws_col, kMostColumnsUsed),
+                   std::min<int>(size.ws_row, kMostRowsUsed)};
+}
+
+// Sets $COLUMNS and $LINES, which ncurses takes over the terminal's own size
+// when it starts, for the life of the object, to a terminal larger than the
+// program uses.
+class StartingSizeLimit {
+ public:
+  StartingSizeLimit() {
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 ||
+        (size.ws_col <= kMostColumnsUsed && size.ws_row <= kMostRowsUsed))
+      return;
+    for (auto& [name, saved] : saved_)
+      if (const char* value = std::getenv(name)) saved = value;
+    const auto [columns, rows] = *usedTerminalSize();
+    setenv("COLUMNS", std::to_string(columns).c_str(), 1);
+    setenv("LINES", std::to_string(rows).c_str(), 1);
+    set_ = true;
+  }
+  ~StartingSizeLimit() {
+    if (!set_) return;
+    for (const auto& [name, saved] : saved_) {
+      if (saved) {
+        setenv(name, saved->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+  StartingSizeLimit(const StartingSizeLimit&) = delete;
+  StartingSizeLimit& operator=(const StartingSizeLimit&) = delete;
+
+ private:
+  std::pair<const char*, std::optional<std::string>> saved_[2] = {{"COLUMNS", {}}, {"LINES", {}}};
+  bool set_ = false;
+};
+
 class TerminalBackend final : public Backend {
  public:
   TerminalBackend(::screen* terminal, std::unique_ptr<TerminalSignals> signals,
@@ -110,14 +160,22 @@ TerminalBackend::TerminalBackend(::screen* terminal, std::unique_ptr<TerminalSig
   typeahead(-1);
 }
 
-TerminalBackend::~TerminalBackend() {
-  // A terminal that has stopped reading (a frozen link, Ctrl+S) would hold
-  // the program forever in the write of the restoring bytes; after a second
-  // it only gets its modes back.
+// Whether the terminal takes output within `ms` milliseconds.
+bool outputWritableWithin(int ms) {
   struct pollfd output {
     STDOUT_FILENO, POLLOUT, 0
   };
-  if (poll(&output, 1, 1000) == 1 && output.revents == POLLOUT) {
+  return poll(&output, 1, ms) == 1 && output.revents == POLLOUT;
+}
+
+TerminalBackend::~TerminalBackend() {
+  // A terminal that has stopped reading (Ctrl+S, a frozen link) would hold
+  // the program forever in the write of the restoring bytes. What it has not
+  // taken yet, only picture, is thrown away and its output started again, so
+  // that they go out; a link still frozen after a second only gets its modes
+  // back.
+  if (!outputWritableWithin(100)) unblockTerminalOutput();
+  if (outputWritableWithin(1000)) {
     endwin();
   } else {
     tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
@@ -143,9 +201,7 @@ void TerminalBackend::handleSignals() {
     painter_.forgetShown();
   }
   if (signals_->takeResize() || resized) {
-    struct winsize size {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-      resize_term(size.ws_row, size.ws_col);
+    if (const auto size = usedTerminalSize()) resize_term(size->second, size->first);
     painter_.layOut();
     // A resize shows the new layout at once, not at the next frame.
     if (latest_ && !quitStatus_) refresh();
@@ -159,7 +215,9 @@ void TerminalBackend::suspend() {
   signals_->stopHere();
   TerminalSignals::armCrashRestore(restoringBytes(), shellModes);
   screenUp = true;
-  // The next refresh restores the program's modes and screen.
+  // The next refresh restores the program's modes and screen, but for the
+  // keypad's application mode: ncurses sends that only when it is asked for.
+  keypad(stdscr, TRUE);
 }
 
 void TerminalBackend::readInput(KeyBuffer& keys) {
@@ -336,7 +394,11 @@ std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot) {
     whyNot = std::string("cannot make a pipe: ") + std::strerror(errno);
     return nullptr;
   }
-  SCREEN* terminal = newterm(choice.entryName.c_str(), stdout, stdin);
+  SCREEN* terminal = nullptr;
+  {
+    const StartingSizeLimit limit;
+    terminal = newterm(choice.entryName.c_str(), stdout, stdin);
+  }
   if (terminal == nullptr) {
     whyNot = "ncurses cannot start on TERM=" + choice.entryName;
     return nullptr;

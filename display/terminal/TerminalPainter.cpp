@@ -143,7 +143,11 @@ void TerminalPainter::paintTooSmall() {
                               "x" + std::to_string(kMinTerminalRows);
   attr_set(A_NORMAL, static_cast<short>(depth_ == ColourDepth::None ? 0 : 16), nullptr);
   const int length = static_cast<int>(message.size());
-  mvaddnstr(rows_ / 2, std::max(0, (columns_ - length) / 2), message.c_str(), columns_);
+  const int row = rows_ / 2, column = std::max(0, (columns_ - length) / 2);
+  // Never into the screen's last cell: ncurses reads past its line there when
+  // the terminal is one column wide.
+  const int room = columns_ - column - (row == rows_ - 1 ? 1 : 0);
+  if (room > 0) mvaddnstr(row, column, message.c_str(), room);
   shown_ = Shown::TooSmall;
   shownCells_.clear();
 }

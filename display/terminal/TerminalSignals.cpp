@@ -48,6 +48,8 @@ void onContinue(int) {
 void restoreTerminalNow() {
   if (!crashRestoreArmed) return;
   crashRestoreArmed = 0;
+  // A terminal stopped by Ctrl+S would hold the write forever.
+  unblockTerminalOutput();
   for (std::size_t sent = 0; sent < restoreLength;) {
     const ssize_t n = write(STDOUT_FILENO, restoreBytes + sent, restoreLength - sent);
     if (n <= 0 && errno != EINTR) break;
@@ -91,6 +93,14 @@ void closeWakePipe() {
 }
 
 }  // namespace
+
+void unblockTerminalOutput() {
+  tcflush(STDOUT_FILENO, TCOFLUSH);
+  // Output stopped by Ctrl+S starts again only with a start of our own: the
+  // kernel starts a stop it did not make only after one it did.
+  tcflow(STDOUT_FILENO, TCOOFF);
+  tcflow(STDOUT_FILENO, TCOON);
+}
 
 bool TerminalSignals::install() {
   if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {

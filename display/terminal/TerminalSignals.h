@@ -9,6 +9,11 @@
 
 namespace ornament {
 
+// Throws away what the terminal has not taken yet, only picture, and starts
+// its output again should Ctrl+S have stopped it, so that the bytes that give
+// the terminal back can go out. Safe in a signal handler.
+void unblockTerminalOutput();
+
 // The process-wide signals of a program in the terminal. The handlers only
 // note what happened and wake the program's poll through a pipe; the program
 // acts on it between frames, where ncurses may be called. The quit signals

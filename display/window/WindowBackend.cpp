@@ -16,6 +16,7 @@
 #include "display/window/SdlKeys.h"
 #include "display/window/VideoDriver.h"
 #include "display/window/WindowLayout.h"
+#include "display/window/XServerProbe.h"
 
 namespace ornament {
 
@@ -120,7 +121,9 @@ WindowBackend::~WindowBackend() {
 bool WindowBackend::open(std::string& whyNot) {
   const DesktopEnvironment desktop = currentDesktopEnvironment();
 #if defined(__unix__) && !defined(__APPLE__)
-  const VideoDriverChoice drivers = chooseVideoDrivers(desktop);
+  VideoDriverChoice drivers = chooseVideoDrivers(desktop);
+  // SDL would wait forever on an X server that took the connection and froze.
+  leaveOutSilentX(drivers, desktop, kXServerAnswerLimit);
   if (drivers.whyNot) {
     whyNot = *drivers.whyNot;
     return false;

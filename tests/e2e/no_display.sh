@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # ornament where no window can be opened: one line on standard error, exit
-# status 1, at once, and nothing left running.
+# status 1, soon, and nothing left running. An X server that takes the
+# connection and never answers is given up after a few seconds, and the
+# terminal tried in its place.
 #
-#   no_display.sh ORNAMENT
+#   no_display.sh ORNAMENT SILENT_X_SERVER
 set -euo pipefail
-(($# == 1)) || { echo "usage: $0 ORNAMENT" >&2; exit 2; }
+(($# == 2)) || { echo "usage: $0 ORNAMENT SILENT_X_SERVER" >&2; exit 2; }
 ornament=$1
+silent_x_server=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+silent_socket=
+cleanup() {
+  [[ -z ${silent_pid:-} ]] || kill "$silent_pid" 2>/dev/null || true
+  [[ -z $silent_socket ]] || rm -f "$silent_socket"
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -15,8 +24,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_refusal() {
   local what=$1 status=0
   shift
-  timeout 10 env "$@" "$ornament" >"$work/out" 2>"$work/err" </dev/null || status=$?
-  ((status != 124)) || fail "$what: still running after 10 s"
+  timeout 15 env "$@" "$ornament" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  ((status != 124)) || fail "$what: still running after 15 s"
   ((status == 1)) || fail "$what: exit status $status, not 1"
   [[ ! -s "$work/out" ]] || fail "$what: wrote to standard output"
   (($(wc -l <"$work/err") == 1)) || fail "$what: not one line on standard error: $(cat "$work/err")"
@@ -27,4 +36,23 @@ expect_refusal() {
 expect_refusal "no desktop" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
 # No X server answers on a display number this high.
 expect_refusal "an X display that is not there" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4099
+
+# An X server that takes the connection and never answers, on a display
+# number no one uses.
+mkdir -p /tmp/.X11-unix
+for ((number = 4100; number < 4200; number++)); do
+  [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]] || break
+done
+silent_socket=/tmp/.X11-unix/X$number
+"$silent_x_server" "$silent_socket" >"$work/silent" &
+silent_pid=$!
+for ((tries = 0; tries < 100; tries++)); do
+  [[ -s "$work/silent" ]] && break
+  sleep 0.1
+done
+[[ $(cat "$work/silent") == ready ]] || fail "the silent X server did not start"
+expect_refusal "a silent X server" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:$number
+grep -q "X server on DISPLAY=:$number did not answer" "$work/err" ||
+  fail "a silent X server: the message does not say the X server did not answer"
+grep -q "not a terminal" "$work/err" || fail "a silent X server: the terminal was not tried"
 echo "PASS"

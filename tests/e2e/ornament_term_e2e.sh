@@ -3,10 +3,12 @@
 # its own. Checks the picture (braille cells in the right colours where the
 # ornament's dots lie, for the terminal's size), playback, resizing, the
 # too-small message, and that every way of ending (Esc, SIGTERM, Ctrl+C,
-# SIGHUP, a crash, and Ctrl+Z with fg before it) leaves the terminal as it
-# was, with the right exit status; that each frame is written as one
-# synchronised update, and that while drawing each refresh shows the next
-# page. Also reports the bytes per second that playback writes.
+# SIGHUP, a crash, and Ctrl+Z with fg before it; Esc, SIGTERM or a crash
+# after Ctrl+S) leaves the terminal as it was, with the right exit status;
+# that each frame is written as one synchronised update, and that while
+# drawing each refresh shows the next page. Also reports the bytes per
+# second that playback writes, and checks that memory stays bounded in a
+# 4000 x 2000 pane.
 #
 # Also checks that ornament, the window program, runs in the terminal when no
 # desktop is there.
@@ -299,6 +301,7 @@ pane_modes shell >"$work/shell.modes"
 tm send-keys -t shell "cd $work; stty -g > shell.before; $term_bin" Enter
 wait_for 10 alternate_on shell || fail "shell: the program did not start"
 wait_for 30 check_picture shell 0 1 100 38 94 91 || fail "shell: no picture"
+pane_modes shell >"$work/shell.running"
 tm send-keys -t shell C-z
 wait_for 10 shows_text shell Stopped || fail "shell: Ctrl+Z did not stop it"
 alternate_off shell || fail "shell: stopped, but the alternate screen is still on"
@@ -311,7 +314,9 @@ pass "shell: Ctrl+Z suspends with the terminal restored"
 tm send-keys -t shell fg Enter
 wait_for 10 alternate_on shell || fail "shell: fg did not bring the picture back"
 wait_for 10 check_picture shell 0 1 100 38 94 91 || fail "shell: after fg, no picture"
-pass "shell: fg brings the picture back"
+[[ $(pane_modes shell) == "$(cat "$work/shell.running")" ]] ||
+  fail "shell: after fg the pane modes are '$(pane_modes shell)', not '$(cat "$work/shell.running")' as before Ctrl+Z"
+pass "shell: fg brings the picture back, with the alternate screen, cursor and keypad as before"
 tm send-keys -t shell C-c
 wait_for 10 alternate_off shell || fail "shell: Ctrl+C did not end the program"
 tm send-keys -t shell 'echo $? > shell.status.tmp; stty -g > shell.after; mv shell.status.tmp shell.status' Enter
@@ -333,6 +338,46 @@ kill_program crash SEGV
 kill_program hangup HUP
 check_ending crash 139 # the shell's status for a death by SIGSEGV
 check_ending hangup 129
+
+# ---- 6: a terminal that stopped reading (Ctrl+S) ----------------------------
+# Esc in playback, SIGTERM and a crash each still give the whole terminal
+# back: the alternate screen left, cursor and keypad as they were.
+start_run stopesc 100 40 ""
+start_run stopterm 100 40 ""
+start_run stopcrash 100 40 ""
+tm send-keys -t stopesc Enter
+wait_for 30 cycles_pages stopesc || fail "stopesc: Enter did not start playback"
+for run in stopesc stopterm stopcrash; do
+  wait_for 30 has_braille $run || fail "$run: no picture"
+  tm send-keys -t $run C-s
+done
+tm send-keys -t stopesc Escape
+kill_program stopterm TERM
+kill_program stopcrash SEGV
+check_ending stopesc 0
+check_ending stopterm 143
+check_ending stopcrash 139
+
+# ---- 7: a huge terminal ------------------------------------------------------
+# The program's memory stays bounded however large the terminal grows: a
+# 4000 x 2000 pane is used only up to a size, not cell by cell.
+peak_kb() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$1/status"; }
+# Braille below the 40 rows the pane had: the large size is laid out.
+drawn_below_row_40() {
+  tm capture-pane -t huge -e -p -E 400 | braille_cells | awk '$1 >= 40 { found = 1 } END { exit !found }'
+}
+start_run huge 100 40 ""
+wait_for 30 check_picture huge 0 1 100 38 94 91 || fail "huge: no picture"
+huge_pid=$(pgrep -P "$(pane_format huge '#{pane_pid}')" -x ornament-term) || fail "huge: no ornament-term process"
+tm resize-window -t huge -x 4000 -y 2000
+wait_for 60 drawn_below_row_40 || fail "huge: no picture laid out in a 4000 x 2000 pane"
+peak=$(peak_kb "$huge_pid")
+((peak < 100 * 1024)) || fail "huge: $((peak / 1024)) MB at its peak in a 4000 x 2000 pane"
+echo "measured: huge: $((peak / 1024)) MB at the peak in a 4000 x 2000 pane"
+tm resize-window -t huge -x 100 -y 40
+wait_for 30 check_picture huge 0 1 100 38 94 91 || fail "huge: shrunk to 100 x 40, the picture is not back"
+kill_program huge TERM
+check_ending huge 143
 
 # ---- 2, again: default playback of the whole ornament -----------------------
 # The finished ornament lights about 2,900 cells of a 160 x 60 pane; the

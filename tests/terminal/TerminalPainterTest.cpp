@@ -19,18 +19,19 @@ namespace {
 
 const std::string kBeginFrame = "\x1b[?2026h", kEndFrame = "\x1b[?2026l";
 
-// ncurses on a pseudo-terminal of the test's own, 80 x 24; what it sends is
-// read back from the other side.
+// ncurses on a pseudo-terminal of the test's own, 80 x 24 unless told; what
+// it sends is read back from the other side.
 class PseudoTerminal {
  public:
-  PseudoTerminal() {
+  explicit PseudoTerminal(int columns = 80, int rows = 24) {
     struct winsize size {};
-    size.ws_row = 24;
-    size.ws_col = 80;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
     EXPECT_EQ(openpty(&controller_, &terminal_, nullptr, nullptr, &size), 0);
     output_ = fdopen(dup(terminal_), "w");
     input_ = fdopen(dup(terminal_), "r");
     std::setlocale(LC_ALL, "C.UTF-8");
+    use_tioctl(TRUE);  // the pty's size, whatever $LINES and $COLUMNS say
     screen_ = newterm("xterm-256color", output_, input_);
     EXPECT_NE(screen_, nullptr);
     set_term(screen_);
@@ -45,6 +46,14 @@ class PseudoTerminal {
   }
   bool ready() const { return screen_ != nullptr; }
   int outputFd() const { return fileno(output_); }
+
+  // The characters ncurses has on one row, as written.
+  std::string row(int row) const {
+    std::string text;
+    for (int column = 0; column < getmaxx(stdscr); ++column)
+      text += static_cast<char>(mvwinch(stdscr, row, column) & A_CHARTEXT);
+    return text;
+  }
 
   // Everything sent so far.
   std::string sent() {
@@ -109,6 +118,42 @@ TEST(TerminalPainter, SendsEachFrameAsOneSynchronisedUpdate) {
   EXPECT_EQ(outside, "");
   EXPECT_NE(sent.find("a line"), sent.npos);
 }
+
+struct TooSmallCase {
+  int columns, rows;
+  int messageRow;
+  std::string shown;  // what that row holds
+};
+
+void PrintTo(const TooSmallCase& c, std::ostream* out) {
+  *out << c.columns << " x " << c.rows;
+}
+
+class TooSmallTerminal : public ::testing::TestWithParam<TooSmallCase> {};
+
+// ncurses reads past its line when the screen's last cell of a one-column
+// terminal is written: the message leaves that cell alone.
+TEST_P(TooSmallTerminal, AsksToEnlargeItWithoutTouchingTheLastCell) {
+  const TooSmallCase& c = GetParam();
+  PseudoTerminal terminal(c.columns, c.rows);
+  ASSERT_TRUE(terminal.ready());
+  HeadlessBackend backend({}, std::nullopt);
+  Display display(backend);
+  display.setScreenPages(0, 0);  // the graphics screen
+  TerminalPainter painter(terminal.outputFd(), CellPattern::Braille, ColourDepth::Ansi16);
+  painter.paint(display.screen());
+
+  for (int row = 0; row < c.rows; ++row)
+    EXPECT_EQ(terminal.row(row), row == c.messageRow ? c.shown : std::string(c.columns, ' '))
+        << "row " << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallTerminal,
+                         ::testing::Values(TooSmallCase{1, 1, 0, " "}, TooSmallCase{1, 2, 1, " "},
+                                           TooSmallCase{2, 1, 0, "E "}, TooSmallCase{1, 3, 1, "E"},
+                                           TooSmallCase{29, 1, 0, "Enlarge the terminal to 40x1 "},
+                                           TooSmallCase{30, 10, 5,
+                                                        "Enlarge the terminal to 40x12 "}));
 
 }  // namespace
 }  // namespace ornament

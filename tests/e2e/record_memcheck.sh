@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The recorder's whole headless run, with every output, under valgrind's
+# memcheck: no invalid access, no use of uninitialised memory, no leak.
+#
+#   record_memcheck.sh ORNAMENT_RECORD
+set -euo pipefail
+(($# == 1)) || { echo "usage: $0 ORNAMENT_RECORD" >&2; exit 2; }
+record=$1
+command -v valgrind >/dev/null || { echo "FAIL: valgrind is not installed" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# memcheck NAME ARGS...: one run of the recorder, writing into $work/NAME.
+memcheck() {
+  local name=$1 status=0
+  shift
+  valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
+    --log-file="$work/$name.valgrind" "$record" "$@" \
+    --trace "$work/$name.trace" --pages "$work/$name.pages" || status=$?
+  ((status != 99)) || fail "$name: memcheck reports: $(cat "$work/$name.valgrind")"
+  ((status == 0)) || fail "$name: exit status $status"
+  [[ -s "$work/$name.trace" && -s "$work/$name.pages/page7.png" ]] || fail "$name: outputs missing"
+  echo "$name: no memcheck report"
+}
+
+# The whole drawing and one playback cycle, then one cut short by Enter with
+# the speed changed and ended by Esc.
+memcheck whole
+memcheck keys --key '#100:enter' --key '#103:left' --key '#105:right' --key '#120:esc'
+echo "PASS"
