@@ -14,9 +14,12 @@ RecordingBackend::RecordingBackend(std::vector<ScheduledKey> keys, std::optional
 
 void RecordingBackend::show(const Screen& screen) {
   throwIfInterrupted();
+  if (onProgress_) onProgress_(now(), pollCount());
+  // Reading the visible page makes the copies onto it that are still owed:
+  // only an output that follows the screen pays for them.
+  if (outputs_.empty()) return;
   const Page& picture = screen.mode() == ScreenMode::Graphics ? screen.visiblePixels() : blank_;
   for (TimelineOutput* output : outputs_) output->show(now(), picture, watch_.inPlayback());
-  if (onProgress_) onProgress_(now(), pollCount());
 }
 
 }  // namespace ornament
