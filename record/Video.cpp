@@ -4,12 +4,13 @@ namespace ornament {
 
 Video::Video(const std::string& path, int scale) : file_(path), scale_{scale, true} {
   if (!file_.stream()) return;
-  encoder_ = std::make_unique<VideoEncoder>(file_.temporaryPath(), scale_.width(), scale_.height());
+  encoder_ = openVideoSink(file_.temporaryPath(), scale_.width(), scale_.height(), loadError_);
   lastFrame_ = toYuv420(scalePage(lastPicture_, scale_));
 }
 
 std::string Video::error() const {
   if (!file_.stream()) return file_.error();
+  if (!encoder_) return loadError_;
   if (!encoder_->error().empty()) return file_.path() + ": " + encoder_->error();
   return {};
 }
@@ -19,7 +20,7 @@ void Video::encode(const Page& picture) {
     lastPicture_ = picture;
     lastFrame_ = toYuv420(scalePage(picture, scale_));
   }
-  encoder_->add(lastFrame_);
+  if (encoder_) encoder_->add(lastFrame_);
 }
 
 void Video::show(Ticks at, const Page& picture, bool) {
@@ -28,6 +29,7 @@ void Video::show(Ticks at, const Page& picture, bool) {
 
 std::string Video::finish(Ticks end) {
   frames_.passUntil(end, [&](std::int64_t, const Page& page) { encode(page); });
+  if (!encoder_) return loadError_;
   if (!encoder_->finish()) return file_.path() + ": " + encoder_->error();
   if (!file_.commit()) return file_.error();
   return {};

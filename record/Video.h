@@ -7,7 +7,7 @@
 #include "record/FrameFiles.h"
 #include "record/ImageScale.h"
 #include "record/TimelineOutput.h"
-#include "record/VideoEncoder.h"
+#include "record/VideoModule.h"
 
 namespace ornament {
 
@@ -28,7 +28,8 @@ class Video : public TimelineOutput {
 
   AtomicFile file_;
   ImageScale scale_;
-  std::unique_ptr<VideoEncoder> encoder_;
+  std::unique_ptr<VideoSink> encoder_;
+  std::string loadError_;  // why there is no encoder
   FixedRateFrames frames_{kVideoFrameTicks};
   // Converted once for a run of frames that show the same picture.
   Page lastPicture_{};

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "record/VideoModule.h"
 #include "record/Yuv420.h"
 
 struct AVFormatContext;
@@ -16,20 +17,20 @@ namespace ornament {
 // Encodes pictures into an H.264 MP4 at a constant 60 frames a second with
 // libx264, yuv420p so that browsers and phones play it, the index at the
 // front so that playback starts before the whole file is loaded.
-class VideoEncoder {
+class VideoEncoder final : public VideoSink {
  public:
   // Opens `path` for a video of width x height (both even). Check error().
   VideoEncoder(const std::string& path, int width, int height);
-  ~VideoEncoder();
+  ~VideoEncoder() override;
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
   // The next frame, 1/60 s after the one before.
-  bool add(const Yuv420Image& picture);
+  bool add(const Yuv420Image& picture) override;
   // Drains the encoder and completes the file.
-  bool finish();
+  bool finish() override;
   // Empty while all is well, else what went wrong.
-  const std::string& error() const { return error_; }
+  const std::string& error() const override { return error_; }
 
  private:
   bool fail(const std::string& what, int status);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The install target and the Debian package: `cmake --install` puts the three
-# programs and their man pages under a prefix; `cpack -G DEB` builds a package
-# with its dependencies, which is unpacked into a scratch root (dpkg -x) and
-# run from there.
+# programs, the recorder's video module and their man pages under a prefix;
+# `cpack -G DEB` builds a package with its dependencies, which is unpacked
+# into a scratch root (dpkg -x) and run from there.
 #
 #   package_e2e.sh BUILD-DIR
 set -euo pipefail
@@ -43,7 +43,7 @@ debs=("$work"/deb/ornament_*.deb)
 [[ -f "${debs[0]}" ]] || fail "cpack wrote no ornament_*.deb: $(ls "$work/deb")"
 deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libncursesw libpng libc6; do
+for library in libsdl2 libncursesw libpng libavcodec libc6; do
   [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
 # Every library a program is linked with comes from a package it depends on.
@@ -73,5 +73,27 @@ done
 grep -q "^usage: ornament-record" "$work/help" || fail "ornament-record --help: $(head -n1 "$work/help")"
 "$work/root/usr/bin/ornament-record" --pages "$work/pages" || fail "ornament-record from the package"
 [[ -s "$work/pages/page7.png" ]] || fail "ornament-record from the package wrote no pages"
-pass "from the unpacked package: ornament-record runs, man -l reads every page"
+# The video encoder is a module of its own, found beside the program.
+"$work/root/usr/bin/ornament-record" --until 0.5s --video "$work/half.mp4" ||
+  fail "ornament-record --video from the package"
+[[ -s "$work/half.mp4" ]] || fail "ornament-record --video from the package wrote no video"
+"$work/prefix/bin/ornament-record" --until 0.5s --video "$work/installed.mp4" ||
+  fail "ornament-record --video as installed"
+# FFmpeg and the libraries it brings are the module's alone: loading them
+# would cost every recording more than its run.
+! objdump -p "$work/prefix/bin/ornament-record" | awk '$1 == "NEEDED"' | grep -q libav ||
+  fail "ornament-record itself is linked with FFmpeg's libraries"
+# Without its module the recorder refuses a video in one line before the run,
+# and writes nothing.
+mkdir "$work/alone"
+cp "$work/prefix/bin/ornament-record" "$work/alone/"
+status=0
+"$work/alone/ornament-record" --trace "$work/alone/t" --video "$work/alone/v.mp4" \
+  2>"$work/alone.err" || status=$?
+((status == 1)) || fail "a recorder without its video module: status $status"
+[[ $(wc -l <"$work/alone.err") == 1 ]] && grep -q "cannot load the video encoder" "$work/alone.err" ||
+  fail "a recorder without its video module said: $(cat "$work/alone.err")"
+[[ ! -e "$work/alone/t" && ! -e "$work/alone/v.mp4" ]] || fail "a recorder without its video module wrote files"
+pass "a recorder without its video module says so in one line and writes nothing"
+pass "from the unpacked package: ornament-record runs and writes a video, man -l reads every page"
 echo PASS

@@ -1,0 +1,49 @@
+#include "record/VideoModule.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+namespace ornament {
+
+namespace {
+
+// lib/ornament/ beside the directory the program itself is in: bin/ when
+// installed, apps/ in the build tree.
+std::string modulePath() {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return kVideoModuleName;
+  std::string directory(self, static_cast<std::size_t>(length));
+  directory.erase(directory.rfind('/') + 1);
+  return directory + "../lib/ornament/" + kVideoModuleName;
+}
+
+// Loaded once and kept for the life of the process: the sinks' code is in it.
+OpenVideoSinkFunction loadModule(std::string& whyNot) {
+  static std::string failure;
+  static const OpenVideoSinkFunction open = [] {
+    const std::string path = modulePath();
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+      failure = std::string("cannot load the video encoder: ") + dlerror();
+      return OpenVideoSinkFunction{};
+    }
+    auto entry = reinterpret_cast<OpenVideoSinkFunction>(dlsym(module, kOpenVideoSinkSymbol));
+    if (!entry) failure = path + ": not the video encoder";
+    return entry;
+  }();
+  if (!open) whyNot = failure;
+  return open;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoSink> openVideoSink(const std::string& path, int width, int height,
+                                         std::string& whyNot) {
+  const OpenVideoSinkFunction open = loadModule(whyNot);
+  if (!open) return nullptr;
+  return std::unique_ptr<VideoSink>(open(path.c_str(), width, height));
+}
+
+}  // namespace ornament

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "record/Yuv420.h"
+
+namespace ornament {
+
+// Where a video's frames go: the H.264 encoder of the video module.
+class VideoSink {
+ public:
+  virtual ~VideoSink() = default;
+  // The next frame, 1/60 s after the one before.
+  virtual bool add(const Yuv420Image& picture) = 0;
+  // Drains the encoder and completes the file.
+  virtual bool finish() = 0;
+  // Empty while all is well, else what went wrong.
+  virtual const std::string& error() const = 0;
+};
+
+// The video encoder lives in a module of its own, lib/ornament/ beside the
+// program's bin/, loaded by the first recording that writes a video: FFmpeg
+// brings over a hundred libraries, whose loading would otherwise cost every
+// run of the recorder more than the run itself. Empty, with `whyNot` set, when
+// the module cannot be loaded; otherwise check the sink's error().
+std::unique_ptr<VideoSink> openVideoSink(const std::string& path, int width, int height,
+                                         std::string& whyNot);
+
+// The module's one entry point.
+using OpenVideoSinkFunction = VideoSink* (*)(const char* path, int width, int height);
+inline constexpr const char* kOpenVideoSinkSymbol = "ornament_open_video_sink";
+inline constexpr const char* kVideoModuleName = "ornament-video.so";
+
+}  // namespace ornament
