@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -127,6 +129,71 @@ TEST_F(RecorderSafety, AnInterruptedRecordingLeavesNothingBehind) {
     EXPECT_EQ(strayTemporaries(), 0);
     EXPECT_EQ(lines(err()), 1) << err();
     EXPECT_NE(err().find("interrupted"), std::string::npos) << err();
+  }
+}
+
+// Whether the process has its handlers for SIGINT and SIGTERM in place, as
+// /proc tells (SigCgt, a mask of the caught signals in hex).
+bool catchesInterruptions(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigCgt:")) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      const unsigned long long wanted = 1ull << (SIGINT - 1) | 1ull << (SIGTERM - 1);
+      return (caught & wanted) == wanted;
+    }
+  return false;
+}
+
+TEST_F(RecorderSafety, EveryKindOfRecordingInterruptedAtRandomMomentsLeavesNothing) {
+  // ORNAMENT_TEST_SEED=N replays a failure.
+  const char* given = std::getenv("ORNAMENT_TEST_SEED");
+  const unsigned seed = given ? unsigned(std::stoul(given)) : std::random_device{}();
+  std::cout << "seed " << seed << " (ORNAMENT_TEST_SEED replays it)\n";
+  RecordProperty("seed", std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::vector<std::string> kinds[] = {
+      {"--trace", out("trace")},
+      {"--pages", out("pages")},
+      {"--gif", out("loop.gif")},
+      {"--still", out("still.png")},
+      {"--gif-run", out("run.gif"), "--until", "10s"},
+      {"--video", out("run.mp4"), "--until", "3s"},
+      {"--frames", out("frames"), "--until", "10s"},
+  };
+  for (const auto& kind : kinds) {
+    // One whole run, to know how long the moments may be after the start.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(runWith(kind), 0) << kind[0] << ": " << err();
+    const auto whole = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(written().size(), 1u) << kind[0];
+    fs::remove_all(kind[1]);
+    for (int moment = 0; moment < 3; ++moment) {
+      const int signal = moment % 2 ? SIGINT : SIGTERM;
+      const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
+                         std::uniform_real_distribution<double>(0, 1.1)(random);
+      const std::string what =
+          kind[0] + " " + strsignal(signal) + " after " + std::to_string(delay.count()) + " us";
+      const pid_t pid = start(kind);
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
+      while (!catchesInterruptions(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+      std::this_thread::sleep_for(delay);
+      kill(pid, signal);
+      const int status = wait(pid);
+      EXPECT_EQ(strayTemporaries(), 0) << what;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        // Finished before the signal came: everything is there, whole.
+        EXPECT_EQ(written().size(), 1u) << what;
+        fs::remove_all(kind[1]);
+        continue;
+      }
+      ASSERT_TRUE(WIFSIGNALED(status)) << what << ": " << err();
+      EXPECT_EQ(WTERMSIG(status), signal) << what;
+      EXPECT_EQ(written(), std::vector<std::string>{}) << what;
+      EXPECT_EQ(lines(err()), 1) << what << ": " << err();
+      EXPECT_NE(err().find("interrupted"), std::string::npos) << what << ": " << err();
+    }
   }
 }
 
