@@ -13,6 +13,7 @@
 #include "frame/Program.h"
 #include "ornament/GridDrawer.h"
 #include "record/AtomicFile.h"
+#include "record/CommitGroup.h"
 #include "record/Interruption.h"
 #include "record/PlaybackWatch.h"
 #include "record/Progress.h"
@@ -44,7 +45,7 @@ EM_JS(int, hostUmask, (), { return process.umask(); });
 #endif
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "ornament-record: %s\n", message.c_str());
+  std::fprintf(stderr, "ornament-record: %s\n", printable(message).c_str());
   return 1;
 }
 
@@ -68,13 +69,16 @@ int record(const RecordOptions& options) {
     return fail(
         "this build writes traces only; images and video come from the native ornament-record");
 #endif
+  // Every output, once whole, waits here until all of them are: a run that
+  // fails or is interrupted on the way leaves none of them.
+  CommitGroup outputs;
   std::unique_ptr<AtomicFile> traceFile;
   std::FILE* traceStream = nullptr;
   if (options.tracePath) {
     if (*options.tracePath == "-") {
       traceStream = stdout;
     } else {
-      traceFile = std::make_unique<AtomicFile>(*options.tracePath);
+      traceFile = std::make_unique<AtomicFile>(*options.tracePath, &outputs);
       if (!traceFile->stream()) return fail(traceFile->error());
       traceStream = traceFile->stream();
     }
@@ -90,17 +94,17 @@ int record(const RecordOptions& options) {
   std::unique_ptr<RunGif> runGif;
   std::unique_ptr<FrameFiles> frames;
   if (options.videoPath) {
-    video = std::make_unique<Video>(*options.videoPath, options.videoScale());
+    video = std::make_unique<Video>(*options.videoPath, options.videoScale(), &outputs);
     if (auto problem = video->error(); !problem.empty()) return fail(problem);
     timeline.push_back(video.get());
   }
   if (options.gifRunPath) {
-    runGif = std::make_unique<RunGif>(*options.gifRunPath, options.imageScale());
+    runGif = std::make_unique<RunGif>(*options.gifRunPath, options.imageScale(), &outputs);
     if (!runGif->error().empty()) return fail(runGif->error());
     timeline.push_back(runGif.get());
   }
   if (options.framesDir) {
-    frames = std::make_unique<FrameFiles>(*options.framesDir, options.imageScale());
+    frames = std::make_unique<FrameFiles>(*options.framesDir, options.imageScale(), &outputs);
     if (!frames->error().empty()) return fail(frames->error());
     timeline.push_back(frames.get());
   }
@@ -139,16 +143,18 @@ int record(const RecordOptions& options) {
   }
   if (options.gifPath) {
     progress.writing(*options.gifPath);
-    auto problem =
-        writeLoopGif(display.screen(), watch.pauseSteps(), options.imageScale(), *options.gifPath);
+    auto problem = writeLoopGif(display.screen(), watch.pauseSteps(), options.imageScale(),
+                                *options.gifPath, &outputs);
     if (!written(problem)) return failWith(problem);
   }
   if (options.stillPath)
-    if (auto problem = writeStillPng(display.screen(), options.imageScale(), *options.stillPath);
+    if (auto problem =
+            writeStillPng(display.screen(), options.imageScale(), *options.stillPath, &outputs);
         !written(problem))
       return failWith(problem);
   if (options.pagesDir)
-    if (auto problem = writePagesDirectory(display.screen(), *options.pagesDir); !written(problem))
+    if (auto problem = writePagesDirectory(display.screen(), *options.pagesDir, &outputs);
+        !written(problem))
       return failWith(problem);
 #endif
   if (traceFile) {
@@ -158,6 +164,13 @@ int record(const RecordOptions& options) {
   }
   if (traceStream == stdout && std::fflush(stdout) != 0)
     return failWith("standard output: write failed");
+  // All whole: now they take their places together. Once they have, the run
+  // is done, whatever signal arrives.
+  throwIfInterrupted();
+  if (auto problem = outputs.commit(); !problem.empty()) {
+    throwIfInterrupted();
+    return failWith(problem);
+  }
   return 0;
 }
 
@@ -167,6 +180,8 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   umask(mode_t(hostUmask()));
 #endif
+  // From the start, so that a signal at any moment ends the run in one line.
+  catchInterruptions();
   auto parsed = parseRecordOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (auto* usage = std::get_if<UsageError>(&parsed)) {
     std::fprintf(stderr, "ornament-record: %s\n", usage->message.c_str());
@@ -181,7 +196,6 @@ int main(int argc, char** argv) {
     std::fputs(kRecordVersion, stdout);
     return 0;
   }
-  catchInterruptions();
   try {
     return record(options);
   } catch (const Interrupted& interrupted) {

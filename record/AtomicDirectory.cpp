@@ -8,11 +8,47 @@
 #include <cstring>
 #include <filesystem>
 
+#include "record/AtomicFile.h"
+#include "record/CommitGroup.h"
+
 namespace ornament {
 
 namespace fs = std::filesystem;
 
-AtomicDirectory::AtomicDirectory(std::string path) : path_(std::move(path)) {
+namespace {
+
+// Removes the temporary and the folders made on the way, innermost first; a
+// folder someone else has put something in meanwhile is not empty and stays.
+void removeMade(const std::string& temporary, const std::vector<std::string>& madeFolders) {
+  std::error_code ignored;
+  if (!temporary.empty()) fs::remove_all(temporary, ignored);
+  for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder)
+    rmdir(folder->c_str());
+}
+
+// The temporary becomes the target, or its files move into the existing one.
+std::string moveIntoPlace(const std::string& path, const std::string& temporary) {
+  std::error_code error;
+  if (!fs::exists(path, error)) {
+    // mkdtemp makes the directory 0700: give it the usual mode.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(temporary.c_str(), 0777 & ~mask);
+    fs::rename(temporary, path, error);
+  } else {
+    for (const auto& entry : fs::directory_iterator(temporary, error)) {
+      fs::rename(entry.path(), fs::path(path) / entry.path().filename(), error);
+      if (error) break;
+    }
+    if (!error) fs::remove(temporary, error);
+  }
+  return error ? path + ": " + error.message() : std::string();
+}
+
+}  // namespace
+
+AtomicDirectory::AtomicDirectory(std::string path, CommitGroup* group)
+    : path_(std::move(path)), group_(group) {
   // Beside the target, hidden, so that the rename stays on one file system.
   const fs::path target = fs::path(path_).lexically_normal();
   const fs::path name = target.has_filename() ? target.filename() : target.parent_path().filename();
@@ -27,7 +63,8 @@ AtomicDirectory::AtomicDirectory(std::string path) : path_(std::move(path)) {
       return;
     }
   }
-  std::string pattern = (parent / ("." + name.string() + ".tmp-XXXXXX")).string();
+  std::string pattern =
+      (parent / temporaryName(parent.string(), ".", name.string(), ".tmp-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) {
     error_ = path_ + ": " + std::strerror(errno);
     return;
@@ -36,12 +73,7 @@ AtomicDirectory::AtomicDirectory(std::string path) : path_(std::move(path)) {
 }
 
 AtomicDirectory::~AtomicDirectory() {
-  std::error_code ignored;
-  if (!temporaryPath_.empty()) fs::remove_all(temporaryPath_, ignored);
-  // Innermost first; a folder someone else has put something in meanwhile
-  // is not empty and stays.
-  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder)
-    rmdir(folder->c_str());
+  removeMade(temporaryPath_, madeFolders_);
 }
 
 std::string AtomicDirectory::pathOf(const std::string& name) const {
@@ -50,22 +82,18 @@ std::string AtomicDirectory::pathOf(const std::string& name) const {
 
 bool AtomicDirectory::commit() {
   if (temporaryPath_.empty()) return false;
-  std::error_code error;
-  if (!fs::exists(path_, error)) {
-    // mkdtemp makes the directory 0700: give it the usual mode.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporaryPath_.c_str(), 0777 & ~mask);
-    fs::rename(temporaryPath_, path_, error);
-  } else {
-    for (const auto& entry : fs::directory_iterator(temporaryPath_, error)) {
-      fs::rename(entry.path(), fs::path(path_) / entry.path().filename(), error);
-      if (error) break;
-    }
-    if (!error) fs::remove(temporaryPath_, error);
-  }
-  if (error) {
-    error_ = path_ + ": " + error.message();
+  if (group_) {
+    // Now the group's to put in place or remove.
+    group_->add(
+        {false,
+         [path = path_, temporary = temporaryPath_, made = madeFolders_] {
+           std::string problem = moveIntoPlace(path, temporary);
+           if (!problem.empty()) removeMade(temporary, made);
+           return problem;
+         },
+         [temporary = temporaryPath_, made = madeFolders_] { removeMade(temporary, made); }});
+  } else if (std::string problem = moveIntoPlace(path_, temporaryPath_); !problem.empty()) {
+    error_ = problem;
     return false;
   }
   temporaryPath_.clear();

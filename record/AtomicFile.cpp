@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "record/CommitGroup.h"
 #include "record/Interruption.h"
 
 namespace ornament {
@@ -37,9 +39,93 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// Renames the temporary over the target: "" or why not.
+std::string replaceTarget(const std::string& temporary, const std::string& target) {
+  // mkstemp makes the file 0600: give it the mode the target had, else the
+  // usual one.
+  struct stat old {};
+  mode_t mode = 0;
+  if (::stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  chmod(temporary.c_str(), mode);
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) return std::strerror(errno);
+  return {};
+}
+
+// Copies the temporary into the existing special file: "" or why not.
+std::string copyIntoTarget(const std::string& temporary, const std::string& path) {
+  if (interruption()) return "interrupted";
+  const int in = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return std::strerror(errno);
+  // Opening a named pipe waits for its reader; a signal ends the wait.
+  int out = -1;
+  do {
+    out = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (out < 0 && errno == EINTR && !interruption());
+  if (out < 0) {
+    const int error = errno;
+    close(in);
+    return describe(error);
+  }
+  std::vector<char> buffer(1 << 16);
+  bool ok = true;
+  int error = 0;
+  for (;;) {
+    const ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      error = errno;
+      break;
+    }
+    if (!writeAll(out, buffer.data(), std::size_t(n))) {
+      ok = false;
+      error = errno;
+      break;
+    }
+  }
+  close(in);
+  if (close(out) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) return describe(error);
+  return {};
+}
+
+// Puts the finished temporary in place; it is gone afterwards either way.
+std::string putInPlace(const std::string& path, const std::string& target,
+                       const std::string& temporary, bool writesInto) {
+  std::string problem =
+      writesInto ? copyIntoTarget(temporary, path) : replaceTarget(temporary, target);
+  if (writesInto || !problem.empty()) unlink(temporary.c_str());
+  return problem.empty() ? problem : path + ": " + problem;
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), targetPath_(path_) {
+std::string temporaryName(const std::string& folder, const std::string& prefix,
+                          const std::string& name, const std::string& suffix) {
+  const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const std::size_t longest = most > 0 ? std::size_t(most) : std::size_t(NAME_MAX);
+  std::size_t keep = name.size();
+  const std::size_t added = prefix.size() + suffix.size();
+  if (keep + added > longest) {
+    keep = longest > added ? longest - added : 0;
+    // Back to the start of a character: not between a lead byte and the
+    // continuation bytes (10xxxxxx) after it.
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  }
+  return prefix + name.substr(0, keep) + suffix;
+}
+
+AtomicFile::AtomicFile(std::string path, CommitGroup* group)
+    : path_(std::move(path)), targetPath_(path_), group_(group) {
   struct stat target {};
   const bool exists = ::stat(path_.c_str(), &target) == 0;
   writesInto_ = exists && !S_ISREG(target.st_mode);
@@ -53,7 +139,10 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), targetPath_(p
     error_ = path_ + ": no temporary directory: " + noTemporaries.message();
     return;
   }
-  std::string name = beside.string() + ".tmp-XXXXXX";
+  const fs::path folder = beside.parent_path();
+  std::string name =
+      (folder / temporaryName(folder.string(), "", beside.filename().string(), ".tmp-XXXXXX"))
+          .string();
   const int fd = mkstemp(name.data());
   if (fd < 0) {
     error_ = path_ + ": cannot make a temporary file in '" + beside.parent_path().string() +
@@ -90,68 +179,19 @@ bool AtomicFile::commit() {
   stream_ = nullptr;
   if (!written) return fail(writeError ? describe(writeError) : "write failed");
   if (!closed) return fail(describe(closeError));
-  return writesInto_ ? copyIntoTarget() : replaceTarget();
-}
-
-bool AtomicFile::replaceTarget() {
-  // mkstemp makes the file 0600: give it the mode the target had, else the
-  // usual one.
-  struct stat old {};
-  mode_t mode = 0;
-  if (::stat(targetPath_.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
+  if (group_) {
+    // Now the group's to put in place or remove.
+    group_->add({writesInto_,
+                 [path = path_, target = targetPath_, temporary = temporaryPath_,
+                  into = writesInto_] { return putInPlace(path, target, temporary, into); },
+                 [temporary = temporaryPath_] { unlink(temporary.c_str()); }});
+    temporaryPath_.clear();
+    return true;
   }
-  chmod(temporaryPath_.c_str(), mode);
-  if (std::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0)
-    return fail(std::strerror(errno));
+  const std::string problem = putInPlace(path_, targetPath_, temporaryPath_, writesInto_);
   temporaryPath_.clear();
-  return true;
-}
-
-bool AtomicFile::copyIntoTarget() {
-  if (interruption()) return fail("interrupted");
-  const int in = open(temporaryPath_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail(std::strerror(errno));
-  // Opening a named pipe waits for its reader; a signal ends the wait.
-  int out = -1;
-  do {
-    out = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  } while (out < 0 && errno == EINTR && !interruption());
-  if (out < 0) {
-    const int error = errno;
-    close(in);
-    return fail(describe(error));
-  }
-  std::vector<char> buffer(1 << 16);
-  bool ok = true;
-  int error = 0;
-  for (;;) {
-    const ssize_t n = read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      error = errno;
-      break;
-    }
-    if (!writeAll(out, buffer.data(), std::size_t(n))) {
-      ok = false;
-      error = errno;
-      break;
-    }
-  }
-  close(in);
-  if (close(out) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) return fail(describe(error));
-  unlink(temporaryPath_.c_str());
-  temporaryPath_.clear();
-  return true;
+  if (!problem.empty()) error_ = problem;
+  return problem.empty();
 }
 
 }  // namespace ornament

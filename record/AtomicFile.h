@@ -5,6 +5,8 @@
 
 namespace ornament {
 
+class CommitGroup;
+
 // A file written whole or not at all: the bytes go to a temporary file, which
 // becomes the target only on commit. Abandoned (destroyed without commit), it
 // leaves the target untouched and removes the temporary.
@@ -15,9 +17,21 @@ namespace ornament {
 // (a device, a named pipe, or a link to one) is never replaced: the temporary
 // lives in the system's temporary directory and commit copies it into the
 // target, so that nothing reaches the target unless the whole was made.
+//
+// Given a CommitGroup, commit() only finishes the temporary and hands it to
+// the group, which puts it in place with the run's other outputs.
+//
+// The temporary's name is the target's with a suffix, the target's cut short
+// where both together would pass the longest name a folder may hold.
+// `name` with `prefix` before it and `suffix` after it, the name cut short
+// (never inside a UTF-8 character) so that the whole fits in `folder`, whose
+// file system takes names of at most some 255 bytes.
+std::string temporaryName(const std::string& folder, const std::string& prefix,
+                          const std::string& name, const std::string& suffix);
+
 class AtomicFile {
  public:
-  explicit AtomicFile(std::string path);
+  explicit AtomicFile(std::string path, CommitGroup* group = nullptr);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -37,13 +51,12 @@ class AtomicFile {
 
  private:
   bool fail(const std::string& why);
-  bool replaceTarget();
-  bool copyIntoTarget();
 
   std::string path_;
   std::string targetPath_;  // path_ with a link to a regular file followed
   std::string temporaryPath_;
   bool writesInto_ = false;
+  CommitGroup* group_ = nullptr;
   std::FILE* stream_ = nullptr;
   std::string error_;
 };

@@ -12,7 +12,8 @@ std::string frameFileName(std::int64_t frame) {
   return name;
 }
 
-FrameFiles::FrameFiles(const std::string& dir, ImageScale scale) : dir_(dir), scale_(scale) {}
+FrameFiles::FrameFiles(const std::string& dir, ImageScale scale, CommitGroup* group)
+    : dir_(dir, group), scale_(scale) {}
 
 void FrameFiles::write(std::int64_t frame, const Page& picture) {
   if (!problem_.empty()) return;

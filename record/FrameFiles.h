@@ -19,7 +19,8 @@ inline constexpr std::int64_t kMostFrameFiles = 100000;
 // The frames of the run as PNG files in a directory, all or none.
 class FrameFiles : public TimelineOutput {
  public:
-  FrameFiles(const std::string& dir, ImageScale scale);
+  // With a group, finish() leaves the directory to it to put in place.
+  FrameFiles(const std::string& dir, ImageScale scale, CommitGroup* group = nullptr);
 
   // Empty when the directory could be started, else why not.
   const std::string& error() const { return dir_.error(); }

@@ -17,8 +17,8 @@ std::array<std::int64_t, 7> loopGifStarts(std::uint64_t pauseSteps) {
 }
 
 std::string writeLoopGif(const Screen& screen, std::uint64_t pauseSteps, ImageScale scale,
-                         const std::string& path) {
-  AtomicFile file(path);
+                         const std::string& path, CommitGroup* group) {
+  AtomicFile file(path, group);
   if (!file.stream()) return file.error();
   GifEncoder gif(file.stream(), scale.width(), scale.height(), GifEncoder::Looping::Forever);
   const auto starts = loopGifStarts(pauseSteps);

@@ -9,6 +9,8 @@
 
 namespace ornament {
 
+class CommitGroup;
+
 // The moments, in hundredths of a second, at which the six pages of one
 // playback cycle start, and the cycle's end as the seventh. Each page lasts
 // `pauseSteps` countdown steps, the rounding carried over from page to page;
@@ -18,8 +20,9 @@ std::array<std::int64_t, 7> loopGifStarts(std::uint64_t pauseSteps);
 
 // Writes the playback cycle as a GIF that loops forever: pages 1 to 6 of the
 // screen as they are, page 1 first, each for `pauseSteps` countdown steps.
-// Returns an empty string on success, else what went wrong.
+// Returns an empty string on success, else what went wrong. With a group,
+// the finished file is left to it to put in place.
 std::string writeLoopGif(const Screen& screen, std::uint64_t pauseSteps, ImageScale scale,
-                         const std::string& path);
+                         const std::string& path, CommitGroup* group = nullptr);
 
 }  // namespace ornament

@@ -5,8 +5,8 @@
 
 namespace ornament {
 
-std::string writePagesDirectory(const Screen& screen, const std::string& dir) {
-  AtomicDirectory pages(dir);
+std::string writePagesDirectory(const Screen& screen, const std::string& dir, CommitGroup* group) {
+  AtomicDirectory pages(dir, group);
   if (!pages.ready()) return pages.error();
   for (int page = 0; page < kPageCount; ++page) {
     const IndexedImage image = scalePage(screen.page(page), ImageScale{});

@@ -6,9 +6,13 @@
 
 namespace ornament {
 
+class CommitGroup;
+
 // Writes DIR/page0.png ... DIR/page7.png, the eight pages as 320 x 200
 // palette PNGs, all of them or none. Returns an empty string on success,
-// else what went wrong.
-std::string writePagesDirectory(const Screen& screen, const std::string& dir);
+// else what went wrong. With a group, the finished directory is left to it
+// to put in place.
+std::string writePagesDirectory(const Screen& screen, const std::string& dir,
+                                CommitGroup* group = nullptr);
 
 }  // namespace ornament

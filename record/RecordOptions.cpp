@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -101,14 +102,88 @@ std::optional<KeyCode> parseKeyName(std::string_view text) {
   return std::nullopt;
 }
 
+std::string printable(std::string_view text) {
+  std::string shown;
+  const auto escape = [&](unsigned char byte) {
+    static const char hex[] = "0123456789abcdef";
+    switch (byte) {
+      case '\n':
+        shown += "\\n";
+        break;
+      case '\t':
+        shown += "\\t";
+        break;
+      case '\r':
+        shown += "\\r";
+        break;
+      case 0x1B:
+        shown += "\\e";
+        break;
+      default:
+        shown += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+    }
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += char(byte);
+      ++i;
+      continue;
+    }
+    // A whole UTF-8 character from U+00A0 on passes as it is.
+    const int length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                       : byte >= 0xE0 && byte <= 0xEF ? 3
+                       : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                      : 0;
+    std::uint32_t point = length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
+    bool whole = length > 0 && i + length <= text.size();
+    for (int k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      point = point << 6 | (next & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (whole && point >= least[length] && point >= 0xA0 && point <= 0x10FFFF &&
+        !(point >= 0xD800 && point <= 0xDFFF)) {
+      shown.append(text.substr(i, std::size_t(length)));
+      i += std::size_t(length);
+    } else {
+      escape(byte);
+      ++i;
+    }
+  }
+  return shown;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
 
+// A name the file system would refuse only when the file is made, after the
+// run: a part of the path longer than its folder takes, or the whole path
+// longer than the system takes.
+std::optional<UsageError> checkNameLengths(const std::string& option, const std::string& path) {
+  if (path.size() >= PATH_MAX) return UsageError{option + ": path too long"};
+  fs::path folder = fs::path(path).is_absolute() ? fs::path("/") : fs::path(".");
+  for (const fs::path& part : fs::path(path).relative_path()) {
+    std::error_code error;
+    // The nearest existing folder says how long a name may be.
+    const fs::path existing = fs::is_directory(folder, error) ? folder : fs::path(".");
+    const long most = pathconf(existing.c_str(), _PC_NAME_MAX);
+    if (part.native().size() > std::size_t(most > 0 ? most : NAME_MAX))
+      return UsageError{option + ": name too long: '" + part.string() + "'"};
+    if (fs::is_directory(folder / part, error)) folder /= part;
+  }
+  return std::nullopt;
+}
+
 std::optional<UsageError> checkOutputFile(const std::string& option, const std::string& path) {
   std::error_code error;
   if (path.empty()) return UsageError{option + ": empty file name"};
+  if (auto tooLong = checkNameLengths(option, path)) return tooLong;
   const fs::path file(path);
+  if (!file.has_filename() || file.filename() == "." || file.filename() == "..")
+    return UsageError{option + ": '" + path + "' names a directory"};
   if (fs::is_directory(file, error)) return UsageError{option + ": '" + path + "' is a directory"};
   const fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   if (!fs::is_directory(parent, error))
@@ -126,6 +201,7 @@ std::optional<UsageError> checkOutputDir(const std::string& option, const std::s
                                          bool mustBeEmpty) {
   std::error_code error;
   if (path.empty()) return UsageError{option + ": empty directory name"};
+  if (auto tooLong = checkNameLengths(option, path)) return tooLong;
   if (fs::exists(path, error)) {
     if (!fs::is_directory(path, error))
       return UsageError{option + ": '" + path + "' is not a directory"};
@@ -179,8 +255,11 @@ std::optional<UsageError> checkDistinct(const RecordOptions& options) {
 
 }  // namespace
 
-std::variant<RecordOptions, UsageError> parseRecordOptions(const std::vector<std::string>& args) {
+namespace {
+
+std::variant<RecordOptions, UsageError> parseUnquoted(const std::vector<std::string>& args) {
   RecordOptions options;
+  std::vector<std::string> given;  // the options seen, to refuse a second of one
   const std::pair<const char*, std::optional<std::string> RecordOptions::*> files[] = {
       {"--trace", &RecordOptions::tracePath},
       {"--gif", &RecordOptions::gifPath},
@@ -199,6 +278,13 @@ std::variant<RecordOptions, UsageError> parseRecordOptions(const std::vector<std
     if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
       value = name.substr(equals + 1);
       name.resize(equals);
+    }
+    // Only --key is meant to be given more than once; a second of any other
+    // would silently undo the first.
+    if (name.starts_with("--") && name != "--key" && name != "--help" && name != "--version") {
+      if (std::find(given.begin(), given.end(), name) != given.end())
+        return UsageError{name + ": given twice (only --key may be repeated)"};
+      given.push_back(name);
     }
     if ((name == "--help" || name == "-h" || name == "--version" || name == "--aspect") && !value) {
       if (name == "--version")
@@ -248,6 +334,14 @@ std::variant<RecordOptions, UsageError> parseRecordOptions(const std::vector<std
       (options.stop.value + kVideoFrameTicks - 1) / kVideoFrameTicks > kMostFrameFiles)
     return UsageError{"--frames: a run that long makes more than 100,000 frames"};
   return options;
+}
+
+}  // namespace
+
+std::variant<RecordOptions, UsageError> parseRecordOptions(const std::vector<std::string>& args) {
+  auto parsed = parseUnquoted(args);
+  if (auto* usage = std::get_if<UsageError>(&parsed)) usage->message = printable(usage->message);
+  return parsed;
 }
 
 }  // namespace ornament

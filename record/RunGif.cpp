@@ -5,8 +5,8 @@
 
 namespace ornament {
 
-RunGif::RunGif(const std::string& path, ImageScale scale)
-    : file_(path), scale_(scale), samples_(kRunGifFrameSpacing * kPresentFrameTicks) {
+RunGif::RunGif(const std::string& path, ImageScale scale, CommitGroup* group)
+    : file_(path, group), scale_(scale), samples_(kRunGifFrameSpacing * kPresentFrameTicks) {
   if (file_.stream())
     encoder_ = std::make_unique<GifEncoder>(file_.stream(), scale.width(), scale.height(),
                                             GifEncoder::Looping::Once);

@@ -20,7 +20,8 @@ inline constexpr int kRunGifFrameSpacing = 13;
 // drawing sampled as above, then each playback page for its own pause.
 class RunGif : public TimelineOutput {
  public:
-  RunGif(const std::string& path, ImageScale scale);
+  // With a group, finish() leaves the file to it to put in place.
+  RunGif(const std::string& path, ImageScale scale, CommitGroup* group = nullptr);
 
   // Empty when the file could be started, else why not.
   const std::string& error() const { return file_.error(); }

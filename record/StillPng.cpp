@@ -15,8 +15,9 @@ Page overlayPlaybackPages(const Screen& screen) {
   return overlay;
 }
 
-std::string writeStillPng(const Screen& screen, ImageScale scale, const std::string& path) {
-  AtomicFile file(path);
+std::string writeStillPng(const Screen& screen, ImageScale scale, const std::string& path,
+                          CommitGroup* group) {
+  AtomicFile file(path, group);
   if (!file.stream()) return file.error();
   if (!encodePng(scalePage(overlayPlaybackPages(screen), scale), file.stream()))
     return path + ": PNG encoding failed";

@@ -7,12 +7,16 @@
 
 namespace ornament {
 
+class CommitGroup;
+
 // The finished ornament as playback shows it over a cycle: every dot of
 // pages 1 to 6, each page laid over the one before it in playback order.
 Page overlayPlaybackPages(const Screen& screen);
 
 // Writes that overlay as a palette PNG. Returns an empty string on success,
-// else what went wrong.
-std::string writeStillPng(const Screen& screen, ImageScale scale, const std::string& path);
+// else what went wrong. With a group, the finished file is left to it to put
+// in place.
+std::string writeStillPng(const Screen& screen, ImageScale scale, const std::string& path,
+                          CommitGroup* group = nullptr);
 
 }  // namespace ornament

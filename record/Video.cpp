@@ -2,7 +2,8 @@
 
 namespace ornament {
 
-Video::Video(const std::string& path, int scale) : file_(path), scale_{scale, true} {
+Video::Video(const std::string& path, int scale, CommitGroup* group)
+    : file_(path, group), scale_{scale, true} {
   if (!file_.stream()) return;
   encoder_ = openVideoSink(file_.temporaryPath(), scale_.width(), scale_.height(), loadError_);
   lastFrame_ = toYuv420(scalePage(lastPicture_, scale_));

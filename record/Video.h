@@ -15,7 +15,8 @@ namespace ornament {
 // k/60 s, always in the screen's 4:3 shape.
 class Video : public TimelineOutput {
  public:
-  Video(const std::string& path, int scale);
+  // With a group, finish() leaves the file to it to put in place.
+  Video(const std::string& path, int scale, CommitGroup* group = nullptr);
 
   // Empty when the file could be started, else why not.
   std::string error() const;

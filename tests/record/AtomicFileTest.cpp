@@ -18,6 +18,7 @@
 
 #include "record/AtomicDirectory.h"
 #include "record/AtomicFile.h"
+#include "record/CommitGroup.h"
 #include "record/Interruption.h"
 
 namespace ornament {
@@ -241,6 +242,86 @@ TEST_F(AtomicFileTest, FoldersMissingOnTheWayAreMadeAndGoneAgainWhenAbandoned) {
   std::ofstream(pages.pathOf("page0.png")) << "0";
   ASSERT_TRUE(pages.commit()) << pages.error();
   EXPECT_EQ(read(target / "page0.png"), "0");
+}
+
+TEST_F(AtomicFileTest, ANameUpToTheLongestAFolderTakesIsWritten) {
+  // The temporary's suffix must not push a legal name over the limit; a
+  // name cut short is cut between characters, not inside one.
+  for (const std::string& name :
+       {std::string(245, 'a'), std::string(250, 'b'), std::string(255, 'c'),
+        std::string(244, 'd') + "\u00e9\u00e9\u00e9\u00e9\u00e9x"}) {
+    AtomicFile file(dir_ / name);
+    ASSERT_TRUE(file.stream()) << file.error();
+    std::fputs("f", file.stream());
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(read(dir_ / name), "f");
+    const std::string folderName = "D" + name.substr(1);
+    AtomicDirectory folder(dir_ / folderName);
+    ASSERT_TRUE(folder.ready()) << folder.error();
+    std::ofstream(folder.pathOf("x")) << "x";
+    ASSERT_TRUE(folder.commit()) << folder.error();
+    EXPECT_EQ(read(dir_ / folderName / "x"), "x");
+    fs::remove(dir_ / name);
+    fs::remove_all(dir_ / folderName);
+    EXPECT_EQ(names(), std::vector<std::string>{});
+  }
+  EXPECT_EQ(temporaryName(dir_, "", std::string(240, 'e') + "\u00e9\u00e9\u00e9", ".tmp-XXXXXX"),
+            std::string(240, 'e') + "\u00e9\u00e9.tmp-XXXXXX");
+}
+
+TEST_F(AtomicFileTest, AGroupPutsEveryOutputInPlaceTogetherOrNone) {
+  // Abandoned after some outputs were whole: none of them, nor the folders
+  // made for them, is left.
+  {
+    CommitGroup group;
+    AtomicFile trace(dir_ / "trace", &group);
+    std::fputs("t", trace.stream());
+    ASSERT_TRUE(trace.commit());
+    AtomicDirectory pages(dir_ / "new" / "pages", &group);
+    std::ofstream(pages.pathOf("page0.png")) << "0";
+    ASSERT_TRUE(pages.commit());
+    EXPECT_EQ(group.size(), 2u);
+    EXPECT_FALSE(fs::exists(dir_ / "trace"));
+    EXPECT_FALSE(fs::exists(dir_ / "new" / "pages"));
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{});
+  EXPECT_EQ(strayTemporaries(), 0);
+  // Committed: all in place.
+  {
+    CommitGroup group;
+    AtomicFile trace(dir_ / "trace", &group);
+    std::fputs("t", trace.stream());
+    ASSERT_TRUE(trace.commit());
+    AtomicDirectory pages(dir_ / "new" / "pages", &group);
+    std::ofstream(pages.pathOf("page0.png")) << "0";
+    ASSERT_TRUE(pages.commit());
+    EXPECT_EQ(group.commit(), "");
+  }
+  EXPECT_EQ(read(dir_ / "trace"), "t");
+  EXPECT_EQ(read(dir_ / "new" / "pages" / "page0.png"), "0");
+}
+
+TEST_F(AtomicFileTest, AGroupWhoseDeviceIsFullPutsNothingInPlace) {
+  const fs::path full = dir_ / "full";
+  if (mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) {
+    if (errno == EPERM) GTEST_SKIP() << "making a device node needs root";
+    FAIL() << std::strerror(errno);
+  }
+  {
+    CommitGroup group;
+    // The file beside first, the device after: the device is still copied
+    // into first, and its failure keeps the file from its place.
+    AtomicFile still(dir_ / "still.png", &group);
+    std::fputs("s", still.stream());
+    ASSERT_TRUE(still.commit());
+    AtomicFile trace(full, &group);
+    std::fputs("t", trace.stream());
+    ASSERT_TRUE(trace.commit());
+    const std::string problem = group.commit();
+    EXPECT_NE(problem.find(std::strerror(ENOSPC)), std::string::npos) << problem;
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{"full"});
+  EXPECT_EQ(strayTemporaries(), 0);
 }
 
 }  // namespace

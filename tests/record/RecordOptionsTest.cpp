@@ -123,6 +123,48 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
       {{"--still", "x.png", "--gif", "./x.png"}, "both write"},
       {{"--aspect=1"}, "--aspect=1"},
       {{"--frames", "new-dir", "--until", "1700s"}, "100,000 frames"},
+      // Malformed values: empty, negative, overflowing, not a number, junk after one.
+      {{"--trace", ""}, "--trace: empty"},
+      {{"--trace="}, "--trace: empty"},
+      {{"--pages", ""}, "--pages: empty"},
+      {{"--until", ""}, "--until"},
+      {{"--until", "-5s"}, "-5s"},
+      {{"--until", "#-1"}, "#-1"},
+      {{"--until", "#99999999999999999999"}, "#99999999999999999999"},
+      {{"--until", "1e400s"}, "1e400s"},
+      {{"--until", "nans"}, "nans"},
+      {{"--until", "infs"}, "infs"},
+      {{"--until", "2.5sx"}, "2.5sx"},
+      {{"--until", " 2s"}, "--until"},
+      {{"--scale", ""}, "--scale"},
+      {{"--scale", "-2"}, "-2"},
+      {{"--scale", "99999999999"}, "99999999999"},
+      {{"--scale", "nan"}, "nan"},
+      {{"--scale", "2 "}, "--scale"},
+      {{"--key", ""}, "--key"},
+      {{"--key", ":enter"}, ":enter"},
+      {{"--key", "#1:"}, "#1:"},
+      {{"--key", "#1:enter:"}, "#1:enter:"},
+      {{"--key", "#1:f1"}, "#1:f1"},
+      {{"--until"}, "--until: missing value"},
+      {{"--scale"}, "--scale: missing value"},
+      {{"--trace"}, "--trace: missing value"},
+      // Given twice: the second would silently undo the first.
+      {{"--trace", "a", "--trace", "b"}, "--trace: given twice"},
+      {{"--until", "1s", "--until=2s"}, "--until: given twice"},
+      {{"--scale", "2", "--scale", "2"}, "--scale: given twice"},
+      {{"--aspect", "--aspect"}, "--aspect: given twice"},
+      {{"--pages", "p", "--pages", "q"}, "--pages: given twice"},
+      // Paths that cannot be made, found before the run.
+      {{"--trace", "/etc/passwd/x"}, "--trace"},
+      {{"--still", "/etc/passwd/x"}, "--still"},
+      {{"--pages", "/etc/passwd/x"}, "--pages"},
+      {{"--frames", "/etc/passwd/x/y"}, "--frames"},
+      {{"--trace", "/tmp/"}, "--trace"},
+      {{"--gif", "new/"}, "names a directory"},
+      {{"--trace", std::string(256, 'n')}, "--trace: name too long"},
+      {{"--pages", "a/" + std::string(256, 'n') + "/b"}, "--pages: name too long"},
+      {{"--video", std::string(5000, 'n')}, "--video: path too long"},
   };
   for (const auto& [args, named] : cases) {
     const auto parsed = parse(args);
@@ -130,6 +172,49 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
     const std::string& message = std::get<UsageError>(parsed).message;
     EXPECT_NE(message.find(named), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+TEST(RecordOptions, OnlyKeyMayBeRepeated) {
+  const auto parsed = parse({"--key", "#1:left", "--key", "#1:left", "--key=#2:esc"});
+  ASSERT_TRUE(std::holds_alternative<RecordOptions>(parsed));
+  EXPECT_EQ(std::get<RecordOptions>(parsed).keys.size(), 3u);
+  EXPECT_NE(std::string(kRecordUsage).find("(repeatable)"), std::string::npos);
+}
+
+TEST(RecordOptions, ARefusalEchoesControlCharactersEscaped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\nb", "a\\nb"},
+      {"\x1b[2J", "\\e[2J"},
+      {"tab\there", "tab\\there"},
+      {"cr\r", "cr\\r"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"\x7f", "\\x7f"},
+      {"\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},  // C1 CSI, as UTF-8
+      {"\x9b"
+       "2J",
+       "\\x9b2J"},                          // C1 CSI, a lone byte
+      {"\xff\xc3", "\\xff\\xc3"},           // not UTF-8, or cut short
+      {"\xc0\xaf", "\\xc0\\xaf"},           // overlong
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+      {"caf\u00e9 \u65e5 \U0001f600", "caf\u00e9 \u65e5 \U0001f600"},
+  };
+  for (const auto& [raw, shown] : cases) {
+    EXPECT_EQ(printable(raw), shown);
+    EXPECT_EQ(printable(shown), shown) << "escaped once only";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--key", raw},
+                                                 {"--until", raw},
+                                                 {"--scale", raw},
+                                                 {raw},
+                                                 {"--trace", "/no/such/" + raw + "/x"}}) {
+      const auto parsed = parse(args);
+      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << shown;
+      const std::string& message = std::get<UsageError>(parsed).message;
+      EXPECT_NE(message.find(shown), std::string::npos) << message;
+      EXPECT_EQ(message, printable(message));
+    }
   }
 }
 

@@ -16,9 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
+#include <random>
 #include <sstream>
 #include <thread>
 
+#include "record/RecordOptions.h"
 #include "tests/record/GifReader.h"
 #include "tests/record/RecorderFixture.h"
 
@@ -59,6 +62,41 @@ class RecorderSafety : public testing::RecorderTest {
     const int status = wait(start(args));
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Runs the recorder in a mount namespace of its own, with a tmpfs mounted
+  // (with `mountOptions`) at `where` for it alone; -1 when this machine
+  // cannot make one (no unshare, not root).
+  int runOnOwnMount(const std::string& mountOptions, const fs::path& where,
+                    const std::vector<std::string>& args) {
+    std::vector<std::string> all = {
+        "unshare",
+        "-m",
+        "sh",
+        "-c",
+        "mount -t tmpfs -o \"$1\" tmpfs \"$2\" || exit 111; shift 2; exec \"$@\"",
+        "sh",
+        mountOptions,
+        where.string(),
+        ORNAMENT_RECORD};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, (dir_ / "stdout").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, (dir_ / "stderr").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "unshare", &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return -1;
+    const int status = wait(pid);
+    if (!WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 111 || (WEXITSTATUS(status) == 1 && err().find("unshare") == 0)
+               ? -1
+               : WEXITSTATUS(status);
+  }
   std::string err() const { return read(dir_ / "stderr"); }
   std::string stdOut() const { return read(dir_ / "stdout"); }
   static int lines(const std::string& text) {
@@ -91,6 +129,71 @@ TEST_F(RecorderSafety, AnInterruptedRecordingLeavesNothingBehind) {
     EXPECT_EQ(strayTemporaries(), 0);
     EXPECT_EQ(lines(err()), 1) << err();
     EXPECT_NE(err().find("interrupted"), std::string::npos) << err();
+  }
+}
+
+// Whether the process has its handlers for SIGINT and SIGTERM in place, as
+// /proc tells (SigCgt, a mask of the caught signals in hex).
+bool catchesInterruptions(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigCgt:")) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      const unsigned long long wanted = 1ull << (SIGINT - 1) | 1ull << (SIGTERM - 1);
+      return (caught & wanted) == wanted;
+    }
+  return false;
+}
+
+TEST_F(RecorderSafety, EveryKindOfRecordingInterruptedAtRandomMomentsLeavesNothing) {
+  // ORNAMENT_TEST_SEED=N replays a failure.
+  const char* given = std::getenv("ORNAMENT_TEST_SEED");
+  const unsigned seed = given ? unsigned(std::stoul(given)) : std::random_device{}();
+  std::cout << "seed " << seed << " (ORNAMENT_TEST_SEED replays it)\n";
+  RecordProperty("seed", std::to_string(seed));
+  std::mt19937 random(seed);
+  const std::vector<std::string> kinds[] = {
+      {"--trace", out("trace")},
+      {"--pages", out("pages")},
+      {"--gif", out("loop.gif")},
+      {"--still", out("still.png")},
+      {"--gif-run", out("run.gif"), "--until", "10s"},
+      {"--video", out("run.mp4"), "--until", "3s"},
+      {"--frames", out("frames"), "--until", "10s"},
+  };
+  for (const auto& kind : kinds) {
+    // One whole run, to know how long the moments may be after the start.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(runWith(kind), 0) << kind[0] << ": " << err();
+    const auto whole = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(written().size(), 1u) << kind[0];
+    fs::remove_all(kind[1]);
+    for (int moment = 0; moment < 3; ++moment) {
+      const int signal = moment % 2 ? SIGINT : SIGTERM;
+      const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
+                         std::uniform_real_distribution<double>(0, 1.1)(random);
+      const std::string what =
+          kind[0] + " " + strsignal(signal) + " after " + std::to_string(delay.count()) + " us";
+      const pid_t pid = start(kind);
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
+      while (!catchesInterruptions(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+      std::this_thread::sleep_for(delay);
+      kill(pid, signal);
+      const int status = wait(pid);
+      EXPECT_EQ(strayTemporaries(), 0) << what;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        // Finished before the signal came: everything is there, whole.
+        EXPECT_EQ(written().size(), 1u) << what;
+        fs::remove_all(kind[1]);
+        continue;
+      }
+      ASSERT_TRUE(WIFSIGNALED(status)) << what << ": " << err();
+      EXPECT_EQ(WTERMSIG(status), signal) << what;
+      EXPECT_EQ(written(), std::vector<std::string>{}) << what;
+      EXPECT_EQ(lines(err()), 1) << what << ": " << err();
+      EXPECT_NE(err().find("interrupted"), std::string::npos) << what << ": " << err();
+    }
   }
 }
 
@@ -177,14 +280,94 @@ TEST_F(RecorderSafety, BadValuesAreRefusedBeforeTheRun) {
       {"--still", ""},
       {"--gif", out("same"), "--gif-run", out("same")},
       {"--aspect=yes"},
+      {"--trace", ""},
+      {"--trace", "/etc/passwd/x"},
+      {"--pages", "/etc/passwd/x"},
+      {"--pages", "/dev/full"},
+      {"--frames", "/dev/full"},
+      {"--trace", out("a"), "--trace", out("b")},
+      {"--until", "nans"},
+      {"--until", "#99999999999999999999"},
+      {"--key", "#1:\x1b[2J\n"},
+      {"--until\n\x1b]0;title\a"},
+      {"--key"},
   };
   for (const auto& bad : cases) {
     std::vector<std::string> args = {"--gif", out("loop.gif"), "--video", out("run.mp4")};
     args.insert(args.end(), bad.begin(), bad.end());
     EXPECT_EQ(runWith(args), 2) << bad[0];
     EXPECT_EQ(lines(err()), 1) << err();
-    EXPECT_NE(err().find(bad[0]), std::string::npos) << err();
+    EXPECT_NE(err().find(printable(bad[0])), std::string::npos) << err();
+    const std::string message = err();
+    EXPECT_EQ(std::count_if(message.begin(), message.end() - 1,
+                            [](unsigned char c) { return c < 0x20 || c == 0x7F; }),
+              0)
+        << message;
     EXPECT_EQ(written(), (std::vector<std::string>{"file", "full-dir"})) << bad[0];
+  }
+}
+
+TEST_F(RecorderSafety, EveryOutputTakesTheLongestNameAFolderTakes) {
+  // 255 bytes, with the temporary's suffix no longer than that.
+  const std::string name(255, 'n');
+  for (const std::string option :
+       {"--trace", "--pages", "--gif", "--still", "--gif-run", "--video", "--frames"}) {
+    EXPECT_EQ(runWith({"--until", "#20", option, out(name)}), 0) << option << ": " << err();
+    EXPECT_EQ(written(), std::vector<std::string>{name}) << option;
+    EXPECT_EQ(strayTemporaries(), 0);
+    fs::remove_all(out(name));
+  }
+}
+
+TEST_F(RecorderSafety, AReadOnlyFolderIsRefusedBeforeTheRun) {
+  // As root, permissions would not stop the recorder; a read-only mount does.
+  const fs::path readOnly = out("ro");
+  fs::create_directories(readOnly);
+  const std::vector<std::string> cases[] = {
+      {"--trace", (readOnly / "trace").string()},
+      {"--still", (readOnly / "still.png").string()},
+      {"--video", (readOnly / "run.mp4").string()},
+      {"--pages", (readOnly / "pages").string()},
+      {"--frames", (readOnly / "new" / "frames").string()},
+  };
+  for (const auto& bad : cases) {
+    // Until 1000 s: a run that got under way would not end within the test.
+    std::vector<std::string> args = {"--until", "1000s", "--gif", out("loop.gif")};
+    args.insert(args.end(), bad.begin(), bad.end());
+    const int status = runOnOwnMount("ro", readOnly, args);
+    if (status == -1) GTEST_SKIP() << "no mount namespace of our own here: " << err();
+    EXPECT_EQ(status, 2) << bad[0] << ": " << err();
+    EXPECT_EQ(lines(err()), 1) << err();
+    EXPECT_NE(err().find(bad[0] + ": cannot write"), std::string::npos) << err();
+    EXPECT_NE(err().find(std::strerror(EROFS)), std::string::npos) << err();
+    EXPECT_EQ(written(), std::vector<std::string>{"ro"}) << bad[0];
+  }
+}
+
+TEST_F(RecorderSafety, ARunThatFailsAtOneOutputLeavesNoneOfThem) {
+  // One output on a disk too small for it, part-way through or at the end;
+  // the others, which fit, beside it. None may be left, nor a folder made.
+  const fs::path small = out("small");
+  fs::create_directories(small);
+  const std::vector<std::string> cases[] = {
+      {"--pages", (small / "new" / "pages").string()},
+      {"--frames", (small / "frames").string()},
+      {"--gif-run", (small / "run.gif").string()},
+      {"--video", (small / "run.mp4").string()},
+      {"--still", (small / "still.png").string(), "--scale", "8"},
+  };
+  for (const auto& tooBig : cases) {
+    std::vector<std::string> args = {"--until",    "3s",    "--trace",
+                                     out("trace"), "--gif", out("loop.gif")};
+    args.insert(args.end(), tooBig.begin(), tooBig.end());
+    const int status = runOnOwnMount("size=8k", small, args);
+    if (status == -1) GTEST_SKIP() << "no mount namespace of our own here: " << err();
+    EXPECT_EQ(status, 1) << tooBig[0] << ": " << err();
+    EXPECT_EQ(lines(err()), 1) << err();
+    EXPECT_NE(err().find(small.string()), std::string::npos) << err();
+    EXPECT_EQ(written(), std::vector<std::string>{"small"}) << tooBig[0];
+    EXPECT_EQ(namesIn(small), std::vector<std::string>{}) << tooBig[0];
+    EXPECT_EQ(strayTemporaries(), 0);
   }
 }
 

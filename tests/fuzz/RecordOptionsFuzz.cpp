@@ -1,0 +1,101 @@
+// The recorder's whole command line from arbitrary arguments: keys, stops,
+// scales, output paths, options given twice, bytes of every kind. Parsing
+// only: nothing is written. A refusal is one line with no raw control
+// character; a command line accepted once is accepted again with the same
+// meaning, and so is the same meaning spelt out anew.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "record/RecordOptions.h"
+
+namespace {
+
+using namespace ornament;
+
+void require(bool holds) {
+  if (!holds) std::abort();
+}
+
+bool sameMoment(const RunMoment& a, const RunMoment& b) {
+  return a.kind == b.kind && a.value == b.value;
+}
+
+bool sameMeaning(const RecordOptions& a, const RecordOptions& b) {
+  if (a.keys.size() != b.keys.size()) return false;
+  for (std::size_t i = 0; i < a.keys.size(); ++i)
+    if (!sameMoment(a.keys[i].when, b.keys[i].when) || a.keys[i].key != b.keys[i].key) return false;
+  return sameMoment(a.stop, b.stop) && a.tracePath == b.tracePath && a.pagesDir == b.pagesDir &&
+         a.gifPath == b.gifPath && a.stillPath == b.stillPath && a.gifRunPath == b.gifRunPath &&
+         a.videoPath == b.videoPath && a.framesDir == b.framesDir && a.scale == b.scale &&
+         a.aspect == b.aspect && a.help == b.help && a.version == b.version;
+}
+
+std::string momentText(const RunMoment& when) {
+  if (when.kind == RunMoment::Kind::Poll) return "#" + std::to_string(when.value);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.12Lfs", (long double)when.value / kTicksPerSecond);
+  return text;
+}
+
+std::string keyName(const KeyCode& key) {
+  const std::pair<const char*, KeyCode> named[] = {{"enter", keys::kEnter}, {"esc", keys::kEscape},
+                                                   {"left", keys::kLeft},   {"right", keys::kRight},
+                                                   {"up", keys::kUp},       {"down", keys::kDown}};
+  for (const auto& [name, code] : named)
+    if (key == code) return name;
+  require(key.size() == 1);
+  return key;
+}
+
+// The options spelt out afresh, one way each.
+std::vector<std::string> spelt(const RecordOptions& options) {
+  std::vector<std::string> args;
+  for (const ScheduledKey& key : options.keys)
+    args.insert(args.end(), {"--key", momentText(key.when) + ":" + keyName(key.key)});
+  args.insert(args.end(), {"--until", momentText(options.stop)});
+  const std::pair<const char*, const std::optional<std::string>*> paths[] = {
+      {"--trace", &options.tracePath},    {"--pages", &options.pagesDir},
+      {"--gif", &options.gifPath},        {"--still", &options.stillPath},
+      {"--gif-run", &options.gifRunPath}, {"--video", &options.videoPath},
+      {"--frames", &options.framesDir}};
+  for (const auto& [option, path] : paths)
+    if (*path) args.insert(args.end(), {option, **path});
+  if (options.scale) args.insert(args.end(), {"--scale", std::to_string(*options.scale)});
+  if (options.aspect) args.push_back("--aspect");
+  if (options.help) args.push_back("--help");
+  if (options.version) args.push_back("--version");
+  return args;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The arguments, separated by NUL bytes, as the kernel hands them over.
+  std::vector<std::string> args(1);
+  for (std::size_t i = 0; i < size && args.size() <= 64; ++i) {
+    if (data[i] == 0)
+      args.emplace_back();
+    else
+      args.back() += char(data[i]);
+  }
+  const auto parsed = parseRecordOptions(args);
+  if (const auto* refusal = std::get_if<UsageError>(&parsed)) {
+    require(!refusal->message.empty());
+    for (unsigned char c : refusal->message) require(c >= 0x20 && c != 0x7F);
+    require(refusal->message == printable(refusal->message));
+    require(std::holds_alternative<UsageError>(parseRecordOptions(args)));
+    return 0;
+  }
+  const RecordOptions& options = std::get<RecordOptions>(parsed);
+  const auto again = parseRecordOptions(args);
+  require(std::holds_alternative<RecordOptions>(again));
+  require(sameMeaning(options, std::get<RecordOptions>(again)));
+  const auto respelt = parseRecordOptions(spelt(options));
+  require(std::holds_alternative<RecordOptions>(respelt));
+  require(sameMeaning(options, std::get<RecordOptions>(respelt)));
+  return 0;
+}
