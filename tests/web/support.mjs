@@ -55,12 +55,14 @@ function chromiumPath() {
     .toString().trim();
 }
 
-export function launchBrowser() {
+// `options` go to playwright's launch as they are, `args` after the usual.
+export function launchBrowser({ args = [], ...options } = {}) {
   return chromium.launch({
     executablePath: chromiumPath(),
     // Nothing of the browser's own talks to the network.
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--no-first-run', '--disable-quic'],
+      '--no-first-run', '--disable-quic', ...args],
+    ...options,
   });
 }
 
