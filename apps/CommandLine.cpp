@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "display/PrintableText.h"
+
 namespace ornament {
 
 std::string versionLine(std::string_view program) {
@@ -25,7 +27,7 @@ std::optional<int> parseCommandLine(std::string_view program, std::string_view u
                                     const std::vector<std::string>& args, std::FILE* out,
                                     std::FILE* err) {
   const auto refuse = [&](const std::string& why) {
-    std::fprintf(err, "%.*s: %s\n", int(program.size()), program.data(), why.c_str());
+    std::fprintf(err, "%.*s: %s\n", int(program.size()), program.data(), printable(why).c_str());
     return 2;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {

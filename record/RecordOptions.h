@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/HeadlessBackend.h"
+#include "display/PrintableText.h"
 #include "record/ImageScale.h"
 
 namespace ornament {
@@ -42,11 +43,6 @@ inline constexpr int kLargestScale = 8;
 struct UsageError {
   std::string message;  // one line, naming the argument, safe to print
 };
-
-// The text made safe to print on one line: control characters, bytes that
-// are not UTF-8 and the C1 controls are written as \n, \t, \r, \e or \xNN,
-// so that an argument can neither break the line nor steer the terminal.
-std::string printable(std::string_view text);
 
 // Parses the command line (without the program name). Checks everything a
 // run would trip over later, so that a bad argument stops it before any

@@ -95,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--scale", "0"}, "--scale: bad '0'"},
                       BadCase{{"--scale=2x"}, "--scale: bad '2x'"},
                       BadCase{{"--help=me"}, "unknown argument '--help=me' (try --help)"},
-                      BadCase{{"--fullscreen=yes"}, "--fullscreen takes no value"}));
+                      BadCase{{"--fullscreen=yes"}, "--fullscreen takes no value"},
+                      // Echoed escaped: it can neither break the line nor steer the terminal.
+                      BadCase{{"a\nb\x1b[2J"}, "unknown argument 'a\\nb\\e[2J' (try --help)"},
+                      BadCase{{"--scale=\x07"}, "--scale: bad '\\x07'"}));
 
 TEST(CommandLine, WholeNumbersWithinTheirBoundsOnly) {
   EXPECT_EQ(parseWholeNumber("1", 1, 16), 1);
