@@ -12,6 +12,18 @@ struct DriverCase {
   std::string named;
 };
 
+// Named by the environment: SDL_VIDEODRIVER, WAYLAND_DISPLAY, DISPLAY.
+void PrintTo(const DriverCase& c, std::ostream* out) {
+  const auto show = [&](const std::optional<std::string>& value) {
+    *out << (value ? "'" + *value + "'" : std::string("unset"));
+  };
+  show(c.environment.sdlVideoDriver);
+  *out << " ";
+  show(c.environment.waylandDisplay);
+  *out << " ";
+  show(c.environment.x11Display);
+}
+
 class VideoDriverTest : public ::testing::TestWithParam<DriverCase> {};
 
 TEST_P(VideoDriverTest, AllowsOnlyTheDesktopsThereAreWaylandFirst) {
