@@ -7,11 +7,13 @@
 #   alternate screen left, the cursor visible, the keypad back, and a command
 #   typed into the shell runs.
 # - SIGTSTP then SIGCONT at such moments: stopped, the terminal is the shell's;
-#   continued, the picture comes back, keys work, Esc ends it with 0.
-# - 100 changes of size in a row, down to 1 x 1, each one reaching the
-#   terminal, while drawing and in playback: at a normal size the picture comes
-#   back, and Esc still ends it with 0.
-# - Some 40,000 random bytes, keys and fragments of escape sequences typed in
+#   continued, the picture and the program's modes come back, keys work, Esc
+#   ends it with 0.
+# - 100 changes of size in a row through tmux, down to 1 x 1, each one
+#   reaching the terminal, then 400 more as fast as they can be set, while
+#   drawing and in playback: at a normal size the picture comes back, and Esc
+#   still ends it with 0.
+# - Some 37,000 random bytes, keys and fragments of escape sequences typed in
 #   playback: memory stays flat, and Esc after them ends playback with 0.
 #
 # The moments, sizes and bytes are random: the seed is printed, and
@@ -56,6 +58,7 @@ signal_run() {
   start_run "$name" 100 40 ""
   [[ $phase == drawing ]] || to_playback "$name"
   pid=$(program_pid "$name") || fail "$name: no ornament-term process"
+  pane_modes "$name" >"$work/$name.running"
   sleep "$delay"
   kill "-$signal" "$pid"
   case $signal in
@@ -73,6 +76,8 @@ signal_run() {
       kill -CONT "$pid"
       wait_for 10 alternate_on "$name" || fail "$name: continued, but the alternate screen is not back"
       wait_for 10 has_braille "$name" || fail "$name: continued, but the picture is not back"
+      [[ $(pane_modes "$name") == "$(cat "$work/$name.running")" ]] ||
+        fail "$name: continued, the pane modes are '$(pane_modes "$name")', not '$(cat "$work/$name.running")'"
       [[ $phase == playback ]] || to_playback "$name"
       wait_for 30 cycles_pages "$name" || fail "$name: continued, but playback does not cycle"
       tm send-keys -t "$name" Escape
@@ -83,10 +88,12 @@ signal_run() {
   pass "$name: $signal $delay s into the $phase"
 }
 
-# resize_burst NAME PHASE SIZES: the sizes ("columns rows", one a line) one
-# after another, each waited for until the terminal has it, then 100 x 40.
+# resize_burst NAME PHASE: the phase's sizes ("columns rows", one a line) one
+# after another through tmux, each waited for until the terminal has it; then
+# more, set on the terminal directly, faster than the program draws; then
+# 100 x 40.
 resize_burst() {
-  local name=$1 phase=$2 sizes=$3 pid tty started columns rows
+  local name=$1 phase=$2 pid tty started columns rows
   start_run "$name" 100 40 ""
   started=$SECONDS
   [[ $phase == drawing ]] || to_playback "$name"
@@ -95,10 +102,14 @@ resize_burst() {
   while read -r columns rows; do
     tm resize-window -t "$name" -x "$columns" -y "$rows"
     wait_for 10 tty_size_is "$tty" "$rows $columns" || fail "$name: the terminal never became $columns x $rows"
-  done <"$sizes"
+  done <"$work/sizes-$phase"
+  while read -r columns rows; do
+    stty -F "$tty" cols "$columns" rows "$rows"
+  done <"$work/fast-sizes-$phase"
   [[ ! -e $work/$name.status ]] || fail "$name: ended in the resizes: $(cat "$work/$name.how")"
   kill -0 "$pid" || fail "$name: gone after the resizes"
   tm resize-window -t "$name" -x 100 -y 40
+  wait_for 10 tty_size_is "$tty" "40 100" || fail "$name: the terminal never became 100 x 40"
   wait_for 30 check_picture "$name" 0 1 100 38 94 91 || fail "$name: back at 100 x 40, the picture is not"
   # Still drawing (it lasts 40 s), Enter starts playback.
   if [[ $phase == drawing ]] && ((SECONDS - started < 36)); then
@@ -108,7 +119,7 @@ resize_burst() {
   tm send-keys -t "$name" Escape
   check_ending "$name" 0 exit
   shell_answers "$name"
-  pass "$name: $(wc -l <"$sizes") sizes down to 1 x 1 in the $phase, then the picture at 100 x 40"
+  pass "$name: $(cat "$work/sizes-$phase" "$work/fast-sizes-$phase" | wc -l) sizes down to 1 x 1 in the $phase, then the picture at 100 x 40"
 }
 
 # key_flood NAME BATCHES: the batches typed in playback; memory after the
@@ -169,6 +180,9 @@ for phase in drawing playback; do
     last=$size
   done >"$sizes"
   grep -qx '1 1' "$sizes" || sed -i '50s/.*/1 1/' "$sizes"
+  for _ in $(seq 1 400); do
+    echo "$((1 + RANDOM % 200)) $((1 + RANDOM % 60))"
+  done >"$work/fast-sizes-$phase"
 done
 signals=(INT TERM HUP QUIT TSTP)
 declare -A delays
@@ -200,8 +214,8 @@ reap() {
   done
 }
 
-spawn resize-drawing resize_burst resize-drawing drawing "$work/sizes-drawing"
-spawn resize-playback resize_burst resize-playback playback "$work/sizes-playback"
+spawn resize-drawing resize_burst resize-drawing drawing
+spawn resize-playback resize_burst resize-playback playback
 spawn flood key_flood flood 250
 long_runs=("${!running[@]}")
 
