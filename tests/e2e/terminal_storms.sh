@@ -33,10 +33,11 @@ moments=${ORNAMENT_STORM_MOMENTS:-2}
 echo "seed: $seed (ORNAMENT_STORM_SEED=$seed replays this run)"
 RANDOM=$seed
 
-# milliseconds MAX: a random time below MAX ms, in seconds for sleep.
-milliseconds() {
+# random_time MAX: a random time below MAX ms into $time, in seconds for
+# sleep. (Not printed from a $(...): a subshell draws other numbers.)
+random_time() {
   local ms=$((RANDOM % $1))
-  printf '%d.%03d' $((ms / 1000)) $((ms % 1000))
+  printf -v time '%d.%03d' $((ms / 1000)) $((ms % 1000))
 }
 
 process_state() { awk '{ print $3 }' "/proc/$1/stat"; }
@@ -190,7 +191,8 @@ for phase in drawing playback; do
   for m in $(seq 1 "$moments"); do
     for signal in "${signals[@]}"; do
       # The drawing's first 3 s, from the very start; playback's first 2 s.
-      delays[$phase-$m-$signal]=$(milliseconds $([[ $phase == drawing ]] && echo 3000 || echo 2000))
+      if [[ $phase == drawing ]]; then random_time 3000; else random_time 2000; fi
+      delays[$phase-$m-$signal]=$time
     done
   done
 done
