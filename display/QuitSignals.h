@@ -8,15 +8,16 @@
 
 namespace ornament {
 
-// The one quit policy of every backend. While it lives, SIGINT, SIGTERM and
-// SIGHUP no longer kill the process: they note the status a shell expects
-// (128 + the signal) for the program to end with cleanly, and `wake` runs on a
+// The one quit policy of every backend. While it lives, SIGINT, SIGTERM,
+// SIGHUP and SIGQUIT no longer kill the process: they note the status a shell
+// expects (128 + the signal) for the program to end with cleanly (SIGQUIT, too,
+// ends the program, with its screen or terminal given back and no core dump), and `wake` runs on a
 // thread of its own so that a thread blocked waiting for events can be woken.
 // (A signal alone does not wake it: event loops retry a wait that a signal
 // interrupted.) At most one exists at a time.
 class QuitSignals {
  public:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
   explicit QuitSignals(std::function<void()> wake);
   ~QuitSignals();

@@ -11,8 +11,8 @@ namespace ornament {
 // on the terminal's alternate screen, through ncurses: the text screen as
 // text, the graphics screen as a 4:3 picture of braille (or block, or ASCII)
 // cells, largest that fits, centred. Keys are decoded from the terminal's
-// bytes. SIGINT, SIGTERM and SIGHUP ask the program to end with 130, 143 and
-// 129 (see QuitSignals); Ctrl+Z suspends it. Destroying it gives the terminal
+// bytes. SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the program to end with 130,
+// 143, 129 and 131 (see QuitSignals); Ctrl+Z suspends it. Destroying it gives the terminal
 // back as it was.
 //
 // Returns null, with the reason in whyNot, when standard input or output is

@@ -67,7 +67,8 @@ void onCrash(int signal) {
   raise(signal);
 }
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP};
+// SIGQUIT (Ctrl+\) is no crash here but a quit signal, one of QuitSignals.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 
 struct SavedHandler {
   int signal;

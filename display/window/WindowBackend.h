@@ -22,8 +22,8 @@ struct WindowOptions {
 // can try another backend.
 //
 // Closing the window asks the program to end with status 0; while the backend
-// lives, SIGINT, SIGTERM and SIGHUP ask it to end with 130, 143 and 129 (see
-// QuitSignals). At most one window backend exists at a time.
+// lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT ask it to end with 130, 143, 129
+// and 131 (see QuitSignals). At most one window backend exists at a time.
 std::unique_ptr<Backend> openWindowBackend(std::string& whyNot, const WindowOptions& options = {});
 
 }  // namespace ornament

@@ -35,7 +35,8 @@ TEST_P(QuitSignalsTest, NotesTheShellsStatusWakesTheWaiterAndGivesTheSignalBackA
   std::signal(signal, SIG_DFL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT));
 
 TEST(QuitSignals, TheFirstSignalDecidesAndEachNewLifeStartsClear) {
   {

@@ -19,194 +19,8 @@ set -euo pipefail
 term_bin=$(realpath "$1")
 record_bin=$(realpath "$2")
 window_bin=$(realpath "$3")
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
-locale -a 2>/dev/null | grep -qix 'c.utf-\?8' || { echo "FAIL: no C.UTF-8 locale" >&2; exit 1; }
-
-export LC_ALL=C # the captures are parsed byte by byte
-unset TMUX
-work=$(mktemp -d)
-socket="ornament-e2e-$$-$RANDOM"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  sleep 0.3 # for the panes' pipes to close
-  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-pass() { echo "ok: $*"; }
-
-# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  while ((tries-- > 0)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-pane_format() { tm display-message -p -t "$1" "$2"; }
-# What a program can change and must give back: the alternate screen, the
-# cursor's visibility, the keypad modes.
-pane_modes() { pane_format "$1" '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}'; }
-alternate_on() { [[ $(pane_format "$1" '#{alternate_on}') == 1 ]]; }
-alternate_off() { [[ $(pane_format "$1" '#{alternate_on}') == 0 ]]; }
-capture() { tm capture-pane -t "$1" -e -p; }
-exists() { [[ -e $1 ]]; }
-shows_text() { tm capture-pane -t "$1" -p | grep -qF -- "$2"; }
-
-# The braille cells of a capture with colours, one "row column colour" per
-# line; colours as the terminal was told them: "94" for SGR 94, "rgb85,85,255"
-# for SGR 38;2;85;85;255, "default" for none.
-braille_cells() {
-  awk '
-    function sgr(p,   n, a, k) {
-      if (p == "") p = "0"
-      n = split(p, a, ";")
-      for (k = 1; k <= n; k++) {
-        if (a[k] == 0 || a[k] == 39) fg = "default"
-        else if ((a[k] >= 30 && a[k] <= 37) || (a[k] >= 90 && a[k] <= 97)) fg = a[k]
-        else if (a[k] == 38 && a[k + 1] == 5) { fg = "idx" a[k + 2]; k += 2 }
-        else if (a[k] == 38 && a[k + 1] == 2) { fg = "rgb" a[k + 2] "," a[k + 3] "," a[k + 4]; k += 4 }
-        else if (a[k] == 48 && a[k + 1] == 5) k += 2
-        else if (a[k] == 48 && a[k + 1] == 2) k += 4
-      }
-    }
-    BEGIN { fg = "default" }
-    {
-      line = $0; n = length(line); column = 0; i = 1
-      while (i <= n) {
-        c = substr(line, i, 1)
-        if (c == "\033") {
-          if (substr(line, i + 1, 1) == "[") {
-            j = i + 2
-            while (j <= n && substr(line, j, 1) ~ /[0-9;:]/) j++
-            if (substr(line, j, 1) == "m") sgr(substr(line, i + 2, j - i - 2))
-            i = j + 1
-          } else i += 2
-          continue
-        }
-        if (c >= "\300") {  # the first byte of a UTF-8 character
-          b = substr(line, i + 1, 1)
-          if (c == "\342" && b >= "\240" && b <= "\243") print NR - 1, column, fg
-          column++; i++
-          while (i <= n && (d = substr(line, i, 1)) >= "\200" && d < "\300") i++
-          continue
-        }
-        column++; i++
-      }
-    }'
-}
-
-# Where the ornament's dots may show, for a picture at LEFT TOP COLUMNS ROWS
-# (in cells): "row column colour" for every cell that holds a pixel of that
-# colour on some page of the whole drawing. The cells' dots cover the
-# pixels as the backend shares them out. With a fifth argument, the pixels
-# ("x y what") come from that file instead: "row column what".
-allowed_cells() {
-  awk -v L="$1" -v T="$2" -v C="$3" -v R="$4" '
-    BEGIN {
-      for (d = 0; d < R * 4; d++) {
-        f = int(d * 200 / (R * 4)); l = int((d + 1) * 200 / (R * 4)); if (l == f) l = f + 1
-        for (p = f; p < l; p++) rows[p] = rows[p] " " (T + int(d / 4))
-      }
-      for (d = 0; d < C * 2; d++) {
-        f = int(d * 320 / (C * 2)); l = int((d + 1) * 320 / (C * 2)); if (l == f) l = f + 1
-        for (p = f; p < l; p++) cols[p] = cols[p] " " (L + int(d / 2))
-      }
-    }
-    {
-      nr = split(rows[$2], rr, " "); nc = split(cols[$1], cc, " ")
-      for (a = 1; a <= nr; a++) for (b = 1; b <= nc; b++) {
-        key = rr[a] " " cc[b] " " $3
-        if (!(key in seen)) { seen[key] = 1; print key }
-      }
-    }' "${5:-$work/pixels}"
-}
-
-# check_picture SESSION LEFT TOP COLUMNS ROWS BLUE RED: the capture shows at
-# least 20 braille cells of each of the ornament's colours (light blue 9 as
-# BLUE, light red 12 as RED), each one where a dot of its colour lies.
-check_picture() {
-  local session=$1 blue=$6 red=$7
-  capture "$session" >"$work/capture"
-  braille_cells <"$work/capture" >"$work/cells"
-  allowed_cells "$2" "$3" "$4" "$5" >"$work/allowed"
-  awk -v blue="$blue" -v red="$red" '
-    NR == FNR { allowed[$0] = 1; next }
-    {
-      colour = $3 == blue ? 9 : $3 == red ? 12 : -1
-      if (colour == 9) blues++
-      if (colour == 12) reds++
-      if (colour < 0 || !(($1 " " $2 " " colour) in allowed)) {
-        if (bad++ < 5) print "  cell at row " $1 ", column " $2 " in colour " $3 " lies off the ornament" > "/dev/stderr"
-      }
-    }
-    END { exit !(bad == 0 && blues >= 20 && reds >= 20) }' "$work/allowed" "$work/cells"
-}
-
-has_braille() { capture "$1" | braille_cells | grep -q .; }
-no_braille() { ! has_braille "$1"; }
-
-# cycles_pages SESSION: 20 captures 40 ms apart show between 2 and 12
-# different pictures, as playback's six pages do; the number goes to $distinct.
-cycles_pages() {
-  local i
-  rm -f "$work/$1".frame*
-  for i in $(seq 1 20); do
-    capture "$1" >"$work/$1.frame$i"
-    sleep 0.04
-  done
-  distinct=$(md5sum "$work/$1".frame* | awk '{ print $1 }' | sort -u | wc -l)
-  ((distinct >= 2 && distinct <= 12))
-}
-
-# The program runs from a small shell in the pane that waits for a go-ahead
-# (so the pane's modes can be read first), records the terminal's modes before
-# and after and the exit status, then stays so that the pane can be read.
-cat >"$work/run.sh" <<EOF
-#!/bin/sh
-cd "$work"
-ulimit -c 0
-while [ ! -e "\$1.go" ]; do sleep 0.05; done
-stty -g > "\$1.before"
-"\${2:-$term_bin}"
-echo \$? > "\$1.status.tmp"
-stty -g > "\$1.after"
-mv "\$1.status.tmp" "\$1.status"
-exec sleep 600
-EOF
-
-# start_run NAME COLUMNS ROWS COLORTERM [PROGRAM]: starts the program (by
-# default ornament-term) in its own session, with no desktop.
-start_run() {
-  tm new-session -d -s "$1" -x "$2" -y "$3" \
-    "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color COLORTERM=$4 LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/run.sh $1 ${5:-}"
-  wait_for 10 tm has-session -t "$1" || fail "$1: no tmux session"
-  pane_modes "$1" >"$work/$1.modes"
-  touch "$work/$1.go"
-  wait_for 10 alternate_on "$1" || fail "$1: the program did not switch to the alternate screen"
-}
-
-# check_ending NAME STATUS: the program ended with STATUS and gave the terminal
-# back as it found it.
-check_ending() {
-  wait_for 10 exists "$work/$1.status" || fail "$1: the program did not end"
-  local status
-  status=$(cat "$work/$1.status")
-  [[ $status == "$2" ]] || fail "$1: exit status $status, expected $2"
-  cmp -s "$work/$1.before" "$work/$1.after" || fail "$1: stty -g differs after the run"
-  [[ $(pane_modes "$1") == "$(cat "$work/$1.modes")" ]] ||
-    fail "$1: pane modes '$(pane_modes "$1")' after the run, '$(cat "$work/$1.modes")' before"
-  no_braille "$1" || fail "$1: the picture is still on the screen"
-  pass "$1: ended with status $2; terminal modes, cursor, keypad and screen as before"
-}
+# shellcheck source=terminal_lib.sh
+source "$(dirname "$0")/terminal_lib.sh"
 
 # measure_bytes SESSION SECONDS: what the program writes per second.
 measure_bytes() {
@@ -218,10 +32,6 @@ measure_bytes() {
   bytes=$(stat -c %s "$work/$1.bytes")
   echo "measured: $1: $((bytes / $2)) bytes/s"
 }
-
-# Every pixel of the whole drawing, with its colour.
-"$record_bin" --trace - | awk '$1 == "plot" && $6 != "-" { print $6, $7, $5 }' | sort -u >"$work/pixels"
-[[ -s $work/pixels ]] || fail "the recorder gave no pixels"
 
 # ---- 2: the whole drawing, then default playback; SIGTERM ------------------
 # Two runs side by side, in the 16 ANSI colours and in direct colour, that
@@ -282,7 +92,7 @@ pass "ansi: grown again to 100 x 40, the picture is back"
 
 # One Esc, typed while a page is shown, ends playback.
 tm send-keys -t ansi Escape
-check_ending ansi 0
+check_ending ansi 0 exit
 
 # ---- 5: ornament with no desktop runs in the terminal -------------------------
 start_run fallback 100 40 "" "$window_bin"
@@ -291,7 +101,7 @@ wait_for 30 check_picture fallback 0 1 100 38 94 91 ||
 tm send-keys -t fallback Enter
 wait_for 30 cycles_pages fallback || fail "fallback: Enter did not start playback"
 tm send-keys -t fallback Escape
-check_ending fallback 0
+check_ending fallback 0 exit
 
 # ---- 3: Ctrl+Z, fg and Ctrl+C from an interactive shell ----------------------
 tm new-session -d -s shell -x 100 -y 40 \
@@ -323,21 +133,14 @@ tm send-keys -t shell 'echo $? > shell.status.tmp; stty -g > shell.after; mv she
 check_ending shell 130
 
 # ---- 4: a crash and a hang-up ----------------------------------------------
-# kill_program SESSION SIGNAL
-kill_program() {
-  local shell_pid program_pid
-  shell_pid=$(pane_format "$1" '#{pane_pid}')
-  program_pid=$(pgrep -P "$shell_pid" -x ornament-term) || fail "$1: no ornament-term process"
-  kill "-$2" "$program_pid"
-}
 start_run crash 100 40 ""
 start_run hangup 100 40 ""
 wait_for 30 has_braille crash || fail "crash: no picture"
 wait_for 30 has_braille hangup || fail "hangup: no picture"
 kill_program crash SEGV
 kill_program hangup HUP
-check_ending crash 139 # the shell's status for a death by SIGSEGV
-check_ending hangup 129
+check_ending crash 139 "signal 11" # the shell's status for a death by SIGSEGV
+check_ending hangup 129 exit
 
 # ---- 6: a terminal that stopped reading (Ctrl+S) ----------------------------
 # Esc in playback, SIGTERM and a crash each still give the whole terminal
@@ -354,9 +157,9 @@ done
 tm send-keys -t stopesc Escape
 kill_program stopterm TERM
 kill_program stopcrash SEGV
-check_ending stopesc 0
-check_ending stopterm 143
-check_ending stopcrash 139
+check_ending stopesc 0 exit
+check_ending stopterm 143 exit
+check_ending stopcrash 139 "signal 11"
 
 # ---- 7: a huge terminal ------------------------------------------------------
 # The program's memory stays bounded however large the terminal grows: a
@@ -368,7 +171,7 @@ drawn_below_row_40() {
 }
 start_run huge 100 40 ""
 wait_for 30 check_picture huge 0 1 100 38 94 91 || fail "huge: no picture"
-huge_pid=$(pgrep -P "$(pane_format huge '#{pane_pid}')" -x ornament-term) || fail "huge: no ornament-term process"
+huge_pid=$(program_pid huge) || fail "huge: no ornament-term process"
 tm resize-window -t huge -x 4000 -y 2000
 wait_for 60 drawn_below_row_40 || fail "huge: no picture laid out in a 4000 x 2000 pane"
 peak=$(peak_kb "$huge_pid")
@@ -377,7 +180,7 @@ echo "measured: huge: $((peak / 1024)) MB at the peak in a 4000 x 2000 pane"
 tm resize-window -t huge -x 100 -y 40
 wait_for 30 check_picture huge 0 1 100 38 94 91 || fail "huge: shrunk to 100 x 40, the picture is not back"
 kill_program huge TERM
-check_ending huge 143
+check_ending huge 143 exit
 
 # ---- 2, again: default playback of the whole ornament -----------------------
 # The finished ornament lights about 2,900 cells of a 160 x 60 pane; the
@@ -397,8 +200,8 @@ check_picture full 0 0 160 60 94 91 || fail "full: the finished picture lies off
 
 kill_program full TERM
 kill_program direct TERM
-check_ending full 143
-check_ending direct 143
+check_ending full 143 exit
+check_ending direct 143 exit
 
 # ---- 6: while drawing, each refresh shows the next page ----------------------
 # (On its own, so that no other run competes for the machine.)
@@ -410,8 +213,7 @@ allowed_cells 0 0 160 60 "$work/page-pixels" |
   awk '{ key = $1 " " $2; page[key] = $3; n[key]++ }
        END { for (key in n) if (n[key] == 1) print key, page[key] }' >"$work/page-cells"
 
-tm new-session -d -s pacing -x 160 -y 60 \
-  "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color COLORTERM= LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/run.sh pacing"
+tm new-session -d -s pacing -x 160 -y 60 "$(run_command pacing "")"
 wait_for 10 tm has-session -t pacing || fail "pacing: no tmux session"
 pane_modes pacing >"$work/pacing.modes"
 tm pipe-pane -t pacing "cat > $work/pacing.bytes"
@@ -421,7 +223,7 @@ ends() { perl -0777 -ne 'my $n = () = /\e\[\?2026l/g; exit($n >= '"$2"' ? 0 : 1)
 wait_for 60 ends "$work/pacing.bytes" 120 || fail "pacing: fewer than 120 frames written"
 tm pipe-pane -t pacing
 kill_program pacing TERM
-check_ending pacing 143
+check_ending pacing 143 exit
 
 # One file a frame, the frame cut off at the end left out.
 mkdir "$work/replay"
