@@ -47,10 +47,12 @@ wait_exit() {
   return 1
 }
 
-# An X server of our own, on a free display number; DISPLAY names it.
+# An X server of our own, on a free display number; DISPLAY names it. It
+# does not reset when its last client leaves: while it did, the next program
+# or xdotool could not connect.
 start_xvfb() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
   [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
