@@ -198,6 +198,7 @@ storms() {
   ((i < 30)) || fail "Esc did not end the program after the floods"
   program=
   ((exit_status == 0)) || fail "after the floods Esc ended it with status $exit_status, not 0"
+  [[ ! -s "$work/out.storms" && ! -s "$work/err.storms" ]] || fail "the storms and floods were not silent"
 }
 
 # Kills the X server with signal $1 in phase $2 of the program.
