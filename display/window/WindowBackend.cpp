@@ -16,6 +16,7 @@
 #include "display/window/SdlKeys.h"
 #include "display/window/VideoDriver.h"
 #include "display/window/WindowLayout.h"
+#include "display/window/XConnectionLoss.h"
 #include "display/window/XServerProbe.h"
 
 namespace ornament {
@@ -146,8 +147,11 @@ bool WindowBackend::open(std::string& whyNot) {
   // OpenGL texture, which on a software OpenGL costs more than all the
   // drawing. X11's own image transfer (shared memory) is cheap on any
   // machine; Wayland has no such transfer in SDL, only the texture.
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && std::string_view(driver) == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    endOnXConnectionLoss(desktop.x11Display.value_or(""));
+  }
   signals_.emplace([] {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

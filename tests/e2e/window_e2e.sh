@@ -8,119 +8,12 @@ set -euo pipefail
 (($# == 4)) || { echo "usage: $0 ORNAMENT ORNAMENT-RECORD SEND-CLOSE PICTURE-CHECK" >&2; exit 2; }
 ornament=$1 recorder=$2 send_close=$3 picture_check=$4
 
-work=$(mktemp -d)
-xvfb=
-program=
-wm=
-cleanup() {
-  # The program first, then its X server once it has let go of it.
-  if [[ -n "$program" ]]; then kill -KILL "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; fi
-  if [[ -n "$wm" ]]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi
-  if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
 
-step() { echo "-- $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/err.*; do [[ -s "$f" ]] && { echo "$f:"; cat "$f"; } >&2; done
-  exit 1
-}
-
-# A process that has ended but was not yet waited for still answers kill -0.
-alive() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ "$state" != Z* ]]
-}
-
-# Waits up to $2 seconds for process $1 to end; its exit status goes to
-# $exit_status. (Not in a subshell: only this shell can wait for its child.)
-wait_exit() {
-  local pid=$1 limit=$2 i
-  exit_status=0
-  for ((i = 0; i < limit * 20; i++)); do
-    if ! alive "$pid"; then
-      wait "$pid" || exit_status=$?
-      return 0
-    fi
-    sleep 0.05
-  done
-  return 1
-}
-
-# --- an X server of our own, on a free display number ------------------------
 step "starting Xvfb"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
-
-# --- the finished ornament's pages, to know where its dots lie ---------------
+start_xvfb
 step "recording the pages of a whole run"
-"$recorder" --pages "$work/pages"
-pages=()
-for p in 1 2 3 4 5 6; do
-  convert "$work/pages/page$p.png" -depth 8 "$work/pages/page$p.ppm"
-  pages+=("$work/pages/page$p.ppm")
-done
-
-# The window's title: the program's name and its keys in brief.
-title="ornament — Enter: play · ←/→: speed · Esc: quit"
-paused_title="ornament — paused: any key goes on"
-window_title() { xdotool getwindowname "$window"; }
-titled() { [[ "$(window_title)" == "$1" ]]; }
-
-# start NAME [ARGUMENT...]
-start() {
-  local name=$1
-  shift
-  "$ornament" "$@" >"$work/out.$name" 2>"$work/err.$name" &
-  program=$!
-  set -- "$name"
-  window=$(timeout 15 xdotool search --sync --onlyvisible --name '^ornament ' | head -n1) ||
-    fail "$1: no window appeared"
-  timeout 5 xdotool windowfocus --sync "$window" || fail "$1: cannot focus the window"
-  # In the corner, so that even a large window lies wholly on the screen.
-  xdotool windowmove --sync "$window" 0 0
-}
-
-# Expects the program "$1" to end with status $3 (default 0) within $2 seconds.
-expect_end() {
-  local want=${3:-0}
-  wait_exit "$program" "$2" || fail "$1: still running after $2 s"
-  program=
-  ((exit_status == want)) || fail "$1: exit status $exit_status, not $want"
-  [[ ! -s "$work/out.$1" ]] || fail "$1: wrote to standard output: $(cat "$work/out.$1")"
-}
-
-shot() { import -window "$window" -depth 8 "$work/$1.ppm"; }
-
-geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
-has_geometry() { [[ "$(geometry)" == "$1" ]]; }
-
-# Runs "$2..." every 0.1 s until it succeeds; fails with the last output after
-# $1 seconds. The deadlines are generous: on a busy machine a screenshot alone
-# can take a good part of a second.
-eventually() {
-  local limit=$1 deadline
-  shift
-  deadline=$((SECONDS + limit))
-  until "$@" >"$work/last-try" 2>&1; do
-    ((SECONDS < deadline)) || { cat "$work/last-try" >&2; return 1; }
-    sleep 0.1
-  done
-  cat "$work/last-try"
-}
-
-# Whether a shot named $1 shows the ornament at X Y WIDTH HEIGHT ($2..$5).
-shows_picture() {
-  shot "$1"
-  "$picture_check" "$work/$1.ppm" "$2" "$3" "$4" "$5" "${pages[@]}"
-}
+record_pages
 
 # Whether a shot named $1 of the 960 x 720 window shows enough of the ornament
 # drawn that smaller windows still show plenty of it.
@@ -131,55 +24,6 @@ shows_much_drawn() {
   awk '{for (i = 1; i < NF; i++) if ($(i+1) == "light") n[$(i+2)] = $i}
        END {exit !(n["blue,"] >= 2000 && n["red,"] >= 2000)}' <<<"$counts"
 }
-
-# Resizes the window and waits until it has that size.
-resize() {
-  xdotool windowsize "$window" "$1" "$2"
-  for _ in $(seq 300); do [[ "$(geometry)" == "$1x$2" ]] && break; sleep 0.1; done
-  [[ "$(geometry)" == "$1x$2" ]] || fail "the window did not take the size $1x$2"
-}
-
-# Takes $2 shots about 100 ms apart, named $1.0 ...
-shots() {
-  local i
-  for ((i = 0; i < $2; i++)); do
-    shot "$1.$i"
-    sleep 0.1
-  done
-}
-
-# How many of the shots $1.* differ from the one before.
-differing_pairs() {
-  local i differ=0
-  for ((i = 1; i < $2; i++)); do
-    cmp -s "$work/$1.$((i - 1)).ppm" "$work/$1.$i.ppm" || differ=$((differ + 1))
-  done
-  echo "$differ"
-}
-
-# How many different pictures the shots $1.* show.
-distinct() { md5sum "$work/$1".*.ppm | awk '{print $1}' | sort -u | wc -l; }
-
-# Whether four shots in a row show at least two pictures: playback runs.
-pictures_change() {
-  rm -f "$work/$1".*.ppm
-  shots "$1" 4
-  (($(distinct "$1") >= 2))
-}
-
-# Whether five shots 100 ms apart show at most one change: the pauses are long.
-pictures_stand() {
-  local differ
-  rm -f "$work/$1".*.ppm
-  shots "$1" 5
-  differ=$(differing_pairs "$1" 5)
-  echo "$differ of 4 shots 100 ms apart differ from the one before"
-  ((differ <= 1))
-}
-
-# Several keys at once: in each cycle of playback the key read for the speed
-# and the key read for Enter alternate, so a burst of keys reaches both.
-keys() { xdotool key --delay 0 "$@"; }
 
 # --- the picture, the keys, the end by Esc ------------------------------------
 step "window: size, picture and colours while drawing"
