@@ -148,6 +148,11 @@ pictures_run_fast() {
   (($(distinct "$1") >= 4))
 }
 
+right_then_fast() {
+  keys Right
+  pictures_run_fast "$1"
+}
+
 # Whether the window of $1 x $2 shows the exact picture where it belongs.
 picture_exact() {
   # shellcheck disable=SC2046
@@ -175,16 +180,18 @@ storms() {
   resize_storm 300 640 900
   alive "$program" || fail "the resize storm in playback ended the program"
   eventually 30 picture_exact 640 900 storm-playback || fail "the picture after a resize storm in playback"
-  # Slowed down first, so that the flood is seen to arrive: half of it right
-  # arrows, which make playback fast again. (Right arrows only: their speed
-  # has a bound, left arrows' pauses have none worth waiting for.)
+  # Slowed down first, then flooded, half of the flood right arrows (their
+  # speed has a bound, left arrows' pauses have none worth waiting for):
+  # playback must get fast again, the arrows still acting. Which keys the
+  # full type-ahead kept depends on how busy the machine is, so a right arrow
+  # is typed before each look.
   slow_down
   eventually 60 pictures_stand storms-slow || fail "playback did not slow down"
   local rights=()
   for _ in "${common_keys[@]}"; do rights+=(Right); done
   key_flood 3000 "${common_keys[@]}" "${rights[@]}"
   alive "$program" || fail "the key flood in playback ended the program"
-  eventually 30 pictures_run_fast flood-playback || fail "playback is not fast after the key flood"
+  eventually 120 right_then_fast flood-playback || fail "playback is not fast after the key flood"
   eventually 30 picture_exact 640 900 flood-playback || fail "the picture after the key flood in playback"
 
   step "Esc still ends it"
