@@ -16,7 +16,7 @@
 #include "display/window/SdlKeys.h"
 #include "display/window/VideoDriver.h"
 #include "display/window/WindowLayout.h"
-#include "display/window/XConnectionLoss.h"
+#include "display/window/XErrors.h"
 #include "display/window/XServerProbe.h"
 
 namespace ornament {
@@ -150,7 +150,7 @@ bool WindowBackend::open(std::string& whyNot) {
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver && std::string_view(driver) == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    endOnXConnectionLoss(desktop.x11Display.value_or(""));
+    handleXErrors(desktop.x11Display.value_or(""));
   }
   signals_.emplace([] {
     SDL_Event quit{};

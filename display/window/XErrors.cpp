@@ -1,5 +1,7 @@
-#include "display/window/XConnectionLoss.h"
+#include "display/window/XErrors.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -10,10 +12,18 @@ namespace ornament {
 
 namespace {
 
-// Xlib's types, as far as they are used here: only the pointer is passed on.
-struct XlibDisplay;
-using IoErrorHandler = int (*)(XlibDisplay*);
+// Xlib is not linked in: its functions are looked up in the copy SDL loaded.
+using IoErrorHandler = int (*)(::Display*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+using ErrorHandler = int (*)(::Display*, XErrorEvent*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+
+ErrorHandler previousErrorHandler = nullptr;
+
+int onProtocolError(::Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
 
 // The whole line, made before it is needed: the handler only writes it.
 std::string& lossLine() {
@@ -21,7 +31,7 @@ std::string& lossLine() {
   return line;
 }
 
-[[noreturn]] int onConnectionLost(XlibDisplay*) {
+[[noreturn]] int onConnectionLost(::Display*) {
   const std::string& line = lossLine();
   std::size_t written = 0;
   while (written < line.size()) {
@@ -39,7 +49,7 @@ std::string& lossLine() {
 
 }  // namespace
 
-void endOnXConnectionLoss(const std::string& display) {
+void handleXErrors(const std::string& display) {
   // The Xlib that SDL uses, whether linked in or loaded by SDL itself.
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
   if (!xlib) return;
@@ -49,6 +59,8 @@ void endOnXConnectionLoss(const std::string& display) {
                  ": lost the connection to the X server on DISPLAY=" + display + "\n";
     setHandler(onConnectionLost);
   }
+  auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+  if (setErrorHandler) previousErrorHandler = setErrorHandler(onProtocolError);
   // Loaded still, by whoever loaded it first.
   dlclose(xlib);
 }

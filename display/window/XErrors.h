@@ -13,8 +13,15 @@ namespace ornament {
 // (without the program's name, in one or three lines ending in CR LF) and
 // exit through the atexit handlers, which may still talk to the lost server.
 //
+// And SDL wakes its waiting event loop by sending an event to the window over
+// a connection of its own: a wakeup still on its way when the window is
+// destroyed comes back as BadWindow, which Xlib's default handler would turn
+// into three lines and exit(1) as the program ends. Such errors of
+// X_SendEvent are let pass, as the lost wakeups they are; every other error
+// goes to the handler there was before.
+//
 // Does nothing unless Xlib is already loaded, as it is once SDL has opened its
 // X11 video driver; Xlib need not be linked in.
-void endOnXConnectionLoss(const std::string& display);
+void handleXErrors(const std::string& display);
 
 }  // namespace ornament

@@ -1,0 +1,120 @@
+// The X error handlers on a real X server: an Xvfb of the test's own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "display/window/XErrors.h"
+
+// Last: Xlib defines macros with common names (None, Status, Bool).
+#include <X11/Xlib.h>
+
+namespace ornament {
+namespace {
+
+// Each test has a server of its own: one of them kills it.
+class XErrors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int numberPipe[2];
+    ASSERT_EQ(pipe(numberPipe), 0);
+    server_ = fork();
+    ASSERT_GE(server_, 0);
+    if (server_ == 0) {
+      close(numberPipe[0]);
+      const std::string fd = std::to_string(numberPipe[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+             "320x240x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(numberPipe[1]);
+    char number[16] = {};
+    const ssize_t n = read(numberPipe[0], number, sizeof number - 1);
+    close(numberPipe[0]);
+    ASSERT_GT(n, 0) << "Xvfb did not start";
+    display_ = ":" + std::to_string(std::strtoul(number, nullptr, 10));
+    setenv("DISPLAY", display_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+  }
+  pid_t server_ = -1;
+  std::string display_;
+};
+
+// A window made and destroyed on one connection.
+Window goneWindow(::Display* display) {
+  const Window window =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
+// A wakeup, as SDL sends it, to that window on a connection of its own.
+void wakeUp(Window window) {
+  ::Display* waker = XOpenDisplay(nullptr);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.format = 32;
+  XSendEvent(waker, window, False, NoEventMask, &event);
+  XSync(waker, False);
+  XCloseDisplay(waker);
+}
+
+TEST_F(XErrors, AWakeupToADestroyedWindowIsLetPass) {
+  EXPECT_EXIT(
+      {
+        ::Display* display = XOpenDisplay(nullptr);
+        handleXErrors(display_);
+        wakeUp(goneWindow(display));
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Without the handler, Xlib's own ends the program, as it did at the end of
+// a run on a busy machine.
+TEST_F(XErrors, WithoutTheHandlerTheSameWakeupEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        ::Display* display = XOpenDisplay(nullptr);
+        wakeUp(goneWindow(display));
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "BadWindow");
+}
+
+TEST_F(XErrors, OtherErrorsGoToTheHandlerBefore) {
+  EXPECT_EXIT(
+      {
+        ::Display* display = XOpenDisplay(nullptr);
+        handleXErrors(display_);
+        XMapWindow(display, goneWindow(display));
+        XSync(display, False);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "BadWindow");
+}
+
+TEST_F(XErrors, LosingTheServerEndsWithOneLine) {
+  EXPECT_EXIT(
+      {
+        ::Display* display = XOpenDisplay(nullptr);
+        handleXErrors(display_);
+        kill(server_, SIGKILL);
+        for (;;) XSync(display, False);
+      },
+      ::testing::ExitedWithCode(1),
+      "^[^\n]*: lost the connection to the X server on DISPLAY=" + display_ + "\n$");
+}
+
+}  // namespace
+}  // namespace ornament
