@@ -130,6 +130,8 @@ bool WindowBackend::open(std::string& whyNot) {
     return false;
   }
   if (!drivers.hint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.hint.c_str());
+  if (desktop.x11Display && (drivers.hint.empty() || drivers.hint.find("x11") != std::string::npos))
+    handleXErrors(*desktop.x11Display);
 #endif
   // Our own handlers report the quit signals; SDL's would turn them into a
   // quit event only when events are next read.
@@ -150,7 +152,6 @@ bool WindowBackend::open(std::string& whyNot) {
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver && std::string_view(driver) == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    handleXErrors(desktop.x11Display.value_or(""));
   }
   signals_.emplace([] {
     SDL_Event quit{};

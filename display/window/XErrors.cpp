@@ -12,7 +12,7 @@ namespace ornament {
 
 namespace {
 
-// Xlib is not linked in: its functions are looked up in the copy SDL loaded.
+// Xlib is not linked in: its functions are looked up in the copy SDL uses.
 using IoErrorHandler = int (*)(::Display*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 using ErrorHandler = int (*)(::Display*, XErrorEvent*);
@@ -50,8 +50,9 @@ std::string& lossLine() {
 }  // namespace
 
 void handleXErrors(const std::string& display) {
-  // The Xlib that SDL uses, whether linked in or loaded by SDL itself.
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  // The Xlib that SDL's x11 driver loads: kept loaded from here on, so that
+  // the handlers set in it now are the ones SDL finds.
+  static void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
   if (!xlib) return;
   auto setHandler = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
   if (setHandler) {
@@ -60,9 +61,10 @@ void handleXErrors(const std::string& display) {
     setHandler(onConnectionLost);
   }
   auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
-  if (setErrorHandler) previousErrorHandler = setErrorHandler(onProtocolError);
-  // Loaded still, by whoever loaded it first.
-  dlclose(xlib);
+  if (setErrorHandler) {
+    const ErrorHandler before = setErrorHandler(onProtocolError);
+    if (before != onProtocolError) previousErrorHandler = before;
+  }
 }
 
 }  // namespace ornament

@@ -4,8 +4,13 @@
 
 namespace ornament {
 
-// Once the window runs on an X server, losing that server (it quit or was
-// killed) ends the process with status 1 and one line on standard error:
+// Installs, in the Xlib that SDL's x11 driver uses, the handlers of two X
+// errors. Called before SDL starts: SDL keeps the handler it finds, calls it
+// from its own, and puts it back when it stops, just before it closes its
+// connections, where the second error below comes to light.
+//
+// Losing the X server (it quit or was killed) ends the process with status 1
+// and one line on standard error:
 //
 //   NAME: lost the connection to the X server on DISPLAY=:0
 //
@@ -20,8 +25,7 @@ namespace ornament {
 // X_SendEvent are let pass, as the lost wakeups they are; every other error
 // goes to the handler there was before.
 //
-// Does nothing unless Xlib is already loaded, as it is once SDL has opened its
-// X11 video driver; Xlib need not be linked in.
+// Loads Xlib if it is not loaded yet; it need not be linked in.
 void handleXErrors(const std::string& display);
 
 }  // namespace ornament

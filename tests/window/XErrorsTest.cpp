@@ -1,4 +1,5 @@
 // The X error handlers on a real X server: an Xvfb of the test's own.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -91,6 +92,42 @@ TEST_F(XErrors, WithoutTheHandlerTheSameWakeupEndsTheProgram) {
       },
       ::testing::ExitedWithCode(1), "BadWindow");
 }
+
+// SDL puts back the handler it found at its start when it stops, just before
+// it closes its own connections, where a stale wakeup comes to light: the
+// handlers must be there before SDL starts.
+struct SdlOrderCase {
+  const char* name;
+  bool handlersFirst;
+  int status;
+};
+
+void PrintTo(const SdlOrderCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class XErrorsAroundSdl : public XErrors, public ::testing::WithParamInterface<SdlOrderCase> {};
+
+TEST_P(XErrorsAroundSdl, AStaleWakeupAfterSdlStops) {
+  const SdlOrderCase& c = GetParam();
+  EXPECT_EXIT(
+      {
+        if (c.handlersFirst) handleXErrors(display_);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) std::_Exit(3);
+        if (!c.handlersFirst) handleXErrors(display_);
+        SDL_Quit();
+        ::Display* display = XOpenDisplay(nullptr);
+        wakeUp(goneWindow(display));
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(c.status), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, XErrorsAroundSdl,
+                         ::testing::Values(SdlOrderCase{"HandlersBeforeSdl", true, 0},
+                                           SdlOrderCase{"HandlersAfterSdl", false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XErrors, OtherErrorsGoToTheHandlerBefore) {
   EXPECT_EXIT(
