@@ -32,11 +32,14 @@ class XErrors : public ::testing::Test {
       _exit(127);
     }
     close(numberPipe[1]);
-    char number[16] = {};
-    const ssize_t n = read(numberPipe[0], number, sizeof number - 1);
+    // The number comes in two writes, the digits and then a newline: Xvfb
+    // gives up if the pipe is closed between them.
+    std::string number;
+    char c;
+    while (read(numberPipe[0], &c, 1) == 1 && c != '\n') number += c;
     close(numberPipe[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
-    display_ = ":" + std::to_string(std::strtoul(number, nullptr, 10));
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
   }
   void TearDown() override {
@@ -49,6 +52,14 @@ class XErrors : public ::testing::Test {
   std::string display_;
 };
 
+// A connection to the test's server; in a death test's child, status 3 if
+// there is none.
+::Display* connectOrExit() {
+  ::Display* display = XOpenDisplay(nullptr);
+  if (!display) std::_Exit(3);
+  return display;
+}
+
 // A window made and destroyed on one connection.
 Window goneWindow(::Display* display) {
   const Window window =
@@ -60,7 +71,7 @@ Window goneWindow(::Display* display) {
 
 // A wakeup, as SDL sends it, to that window on a connection of its own.
 void wakeUp(Window window) {
-  ::Display* waker = XOpenDisplay(nullptr);
+  ::Display* waker = connectOrExit();
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
@@ -73,7 +84,7 @@ void wakeUp(Window window) {
 TEST_F(XErrors, AWakeupToADestroyedWindowIsLetPass) {
   EXPECT_EXIT(
       {
-        ::Display* display = XOpenDisplay(nullptr);
+        ::Display* display = connectOrExit();
         handleXErrors(display_);
         wakeUp(goneWindow(display));
         std::_Exit(0);
@@ -86,7 +97,7 @@ TEST_F(XErrors, AWakeupToADestroyedWindowIsLetPass) {
 TEST_F(XErrors, WithoutTheHandlerTheSameWakeupEndsTheProgram) {
   EXPECT_EXIT(
       {
-        ::Display* display = XOpenDisplay(nullptr);
+        ::Display* display = connectOrExit();
         wakeUp(goneWindow(display));
         std::_Exit(0);
       },
@@ -117,7 +128,7 @@ TEST_P(XErrorsAroundSdl, AStaleWakeupAfterSdlStops) {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) std::_Exit(3);
         if (!c.handlersFirst) handleXErrors(display_);
         SDL_Quit();
-        ::Display* display = XOpenDisplay(nullptr);
+        ::Display* display = connectOrExit();
         wakeUp(goneWindow(display));
         std::_Exit(0);
       },
@@ -132,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Order, XErrorsAroundSdl,
 TEST_F(XErrors, OtherErrorsGoToTheHandlerBefore) {
   EXPECT_EXIT(
       {
-        ::Display* display = XOpenDisplay(nullptr);
+        ::Display* display = connectOrExit();
         handleXErrors(display_);
         XMapWindow(display, goneWindow(display));
         XSync(display, False);
@@ -144,7 +155,7 @@ TEST_F(XErrors, OtherErrorsGoToTheHandlerBefore) {
 TEST_F(XErrors, LosingTheServerEndsWithOneLine) {
   EXPECT_EXIT(
       {
-        ::Display* display = XOpenDisplay(nullptr);
+        ::Display* display = connectOrExit();
         handleXErrors(display_);
         kill(server_, SIGKILL);
         for (;;) XSync(display, False);
