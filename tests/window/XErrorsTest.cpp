@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,7 +17,8 @@
 namespace ornament {
 namespace {
 
-// Each test has a server of its own: one of them kills it.
+// Each test has a server of its own: one of them kills it. No reset when
+// the last client leaves, which would refuse the next one for a moment.
 class XErrors : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -27,8 +29,8 @@ class XErrors : public ::testing::Test {
     if (server_ == 0) {
       close(numberPipe[0]);
       const std::string fd = std::to_string(numberPipe[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "320x240x24", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen",
+             "0", "320x240x24", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(numberPipe[1]);
@@ -125,7 +127,10 @@ TEST_P(XErrorsAroundSdl, AStaleWakeupAfterSdlStops) {
       {
         if (c.handlersFirst) handleXErrors(display_);
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) std::_Exit(3);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+          std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+          std::_Exit(4);
+        }
         if (!c.handlersFirst) handleXErrors(display_);
         SDL_Quit();
         ::Display* display = connectOrExit();
