@@ -47,6 +47,10 @@ wait_exit() {
   return 1
 }
 
+# Whether Xvfb's display number is whole in file $1: the digits and then the
+# newline, which it writes apart.
+number_written() { [[ -s $1 && -z $(tail -c1 "$1") ]]; }
+
 # An X server of our own, on a free display number; DISPLAY names it. It
 # does not reset when its last client leaves: while it did, the next program
 # or xdotool could not connect.
@@ -54,8 +58,8 @@ start_xvfb() {
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
-  for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-  [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  for _ in $(seq 300); do number_written "$work/display" && break; sleep 0.1; done
+  number_written "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n1 "$work/display")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 }
