@@ -3,7 +3,9 @@
 // What the tests of the real ornament-record share: a directory of the
 // test's own, the recorder run in it, and what it left there.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +52,29 @@ class RecorderTest : public ::testing::Test {
         std::string(ORNAMENT_RECORD) + " " + args + " >" + out + " 2>" + err + " </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read(out), read(err)};
+  }
+  // Starts `command` (its program looked up on PATH when not a path) with
+  // standard output and error to files of the test's own; -1 if it cannot.
+  pid_t spawn(std::vector<std::string> command) const {
+    std::vector<char*> argv;
+    for (auto& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, (dir_ / "stdout").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, (dir_ / "stderr").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return spawned == 0 ? pid : -1;
+  }
+  // The recorder started with `args`, as spawn() starts a command.
+  pid_t spawnRecorder(const std::vector<std::string>& args) const {
+    std::vector<std::string> command = {ORNAMENT_RECORD};
+    command.insert(command.end(), args.begin(), args.end());
+    return spawn(std::move(command));
   }
   static std::string read(const std::filesystem::path& path) {
     std::ifstream in(path);

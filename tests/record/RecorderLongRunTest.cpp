@@ -2,9 +2,7 @@
 // fastest speed, and a pause doubled two hundred times. Both end, and the
 // recorder's memory stays what a short run needs.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -28,19 +26,8 @@ struct Measured {
 class RecorderLongRun : public testing::RecorderTest {
  protected:
   Measured measure(const std::vector<std::string>& args) const {
-    std::vector<std::string> all = {ORNAMENT_RECORD};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 2, (dir_ / "stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) return {-1, 0};
+    const pid_t pid = spawnRecorder(args);
+    if (pid < 0) return {-1, 0};
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);

@@ -1,10 +1,8 @@
 // The real ornament-record interrupted, pointed at pipes and full devices of
 // the test's own, and given bad values: whole files or none, one line.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -36,23 +34,7 @@ using namespace std::chrono_literals;
 class RecorderSafety : public testing::RecorderTest {
  protected:
   // Starts the recorder with standard output and error to files.
-  pid_t start(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {ORNAMENT_RECORD};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, (dir_ / "stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, (dir_ / "stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    return pid;
-  }
+  pid_t start(const std::vector<std::string>& args) { return spawnRecorder(args); }
   static int wait(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
@@ -78,19 +60,8 @@ class RecorderSafety : public testing::RecorderTest {
         where.string(),
         ORNAMENT_RECORD};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, (dir_ / "stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, (dir_ / "stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "unshare", &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) return -1;
+    const pid_t pid = spawn(std::move(all));
+    if (pid < 0) return -1;
     const int status = wait(pid);
     if (!WIFEXITED(status)) return -2;
     return WEXITSTATUS(status) == 111 || (WEXITSTATUS(status) == 1 && err().find("unshare") == 0)
