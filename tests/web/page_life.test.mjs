@@ -12,7 +12,7 @@
 // "visible" whatever tab is in front, as playwright emulates focus for it.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, startServer, waitFor } from './support.mjs';
+import { launchBrowser, startServer, waitFor, watchScreen } from './support.mjs';
 
 let server, browser;
 
@@ -37,28 +37,9 @@ after(async () => {
 const watcherScript = `(() => {
   window.addEventListener('unhandledrejection', (event) =>
     console.error('unhandled rejection: ' + (event.reason?.stack ?? event.reason)));
-  window.watch = { changes: [], count: 0, lit: 0, visibility: [] };
+  window.watch = { visibility: [] };
   document.addEventListener('visibilitychange', () => watch.visibility.push(document.visibilityState));
-  document.addEventListener('DOMContentLoaded', () => {
-    const context = document.getElementById('screen').getContext('2d', { willReadFrequently: true });
-    let lastHash = -1;
-    (function look() {
-      const pixels = new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer);
-      let hash = 2166136261, lit = 0;
-      for (const pixel of pixels) {
-        hash = Math.imul(hash ^ pixel, 16777619) >>> 0;
-        if (pixel & 0xffffff) ++lit;
-      }
-      watch.lit = lit;
-      if (hash !== lastHash) {
-        watch.changes.push({ t: performance.now(), hash });
-        ++watch.count;
-        if (watch.changes.length > 100) watch.changes.shift();
-      }
-      lastHash = hash;
-      requestAnimationFrame(look);
-    })();
-  });
+  document.addEventListener('DOMContentLoaded', () => (${watchScreen})());
 })();`;
 
 // What the screen does now, from its last 12 changes of picture if they all

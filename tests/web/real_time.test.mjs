@@ -5,7 +5,7 @@
 // program anew, and a tap on the picture is Enter.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchBrowser, startServer, waitFor } from './support.mjs';
+import { launchBrowser, startServer, waitFor, watchScreen } from './support.mjs';
 
 let server, browser, page;
 
@@ -16,26 +16,7 @@ before(async () => {
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   await page.goto(`${server.origin}/`);
   await waitFor('the program to start', 30, () => page.evaluate(() => ornament.state === 'running'));
-  // Watches the screen on every animation frame: each change of picture,
-  // when it came, and how many pixels are lit.
-  await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const context = canvas.getContext('2d');
-    window.watch = { changes: [], lit: 0 };
-    let lastHash = -1;
-    (function look() {
-      const pixels = new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer);
-      let hash = 2166136261, lit = 0;
-      for (const pixel of pixels) {
-        hash = Math.imul(hash ^ pixel, 16777619) >>> 0;
-        if (pixel & 0xffffff) ++lit;
-      }
-      watch.lit = lit;
-      if (hash !== lastHash) watch.changes.push({ t: performance.now(), hash });
-      lastHash = hash;
-      requestAnimationFrame(look);
-    })();
-  });
+  await page.evaluate(watchScreen);
 });
 
 after(async () => {

@@ -123,3 +123,29 @@ export async function waitFor(what, seconds, condition, everyMs = 100) {
     await new Promise((resolve) => setTimeout(resolve, everyMs));
   }
 }
+
+// Runs in the page: watches its screen on every animation frame into
+// window.watch (kept beside what is there already): each change of picture,
+// when it came and its hash, how many changes so far, and how many pixels
+// are lit. Pass it to page.evaluate, or put `(${watchScreen})()` in a script.
+export function watchScreen() {
+  const context = document.getElementById('screen').getContext('2d', { willReadFrequently: true });
+  const watch = Object.assign(window.watch ?? {}, { changes: [], count: 0, lit: 0 });
+  window.watch = watch;
+  let lastHash = -1;
+  (function look() {
+    const pixels = new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer);
+    let hash = 2166136261, lit = 0;
+    for (const pixel of pixels) {
+      hash = Math.imul(hash ^ pixel, 16777619) >>> 0;
+      if (pixel & 0xffffff) ++lit;
+    }
+    watch.lit = lit;
+    if (hash !== lastHash) {
+      watch.changes.push({ t: performance.now(), hash });
+      ++watch.count;
+    }
+    lastHash = hash;
+    requestAnimationFrame(look);
+  })();
+}
