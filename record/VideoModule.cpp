@@ -26,7 +26,10 @@ OpenVideoSinkFunction loadModule(std::string& whyNot) {
     const std::string path = modulePath();
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-      failure = std::string("cannot load the video encoder: ") + dlerror();
+      failure = std::string(
+                    "cannot load the video encoder, which belongs in lib/ornament/ beside "
+                    "the program's own folder (install or build ornament again): ") +
+                dlerror();
       return OpenVideoSinkFunction{};
     }
     auto entry = reinterpret_cast<OpenVideoSinkFunction>(dlsym(module, kOpenVideoSinkSymbol));
