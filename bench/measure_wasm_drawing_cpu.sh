@@ -12,7 +12,7 @@ runs=${1:-5}
 native=build/apps/ornament-record
 wasm=build-web/apps/ornament-record.js
 for program in "$native" "$wasm"; do
-  [[ -f "$program" ]] || { echo "no $program: build it first (scripts/build.sh, scripts/web-build)" >&2; exit 1; }
+  [[ -f "$program" ]] || { echo "no $program: build it first (scripts/build, scripts/web-build)" >&2; exit 1; }
 done
 
 # cpu_seconds COMMAND...: the best user + system time of the command, in seconds.
