@@ -1,6 +1,7 @@
 // What the page's browser tests share: a static server on 127.0.0.1 for the
 // site and the stored pages, the system's Chromium under playwright-core, a
-// checker that compares pictures with the stored pages, and polling.
+// checker that compares pictures with the stored pages, polling, and a
+// watcher of what the screen shows.
 import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import http from 'node:http';
@@ -148,4 +149,56 @@ export function watchScreen() {
     lastHash = hash;
     requestAnimationFrame(look);
   })();
+}
+
+// Opens the site in a page of a context of its own, waits for the program to
+// run and watches its screen (watchScreen). `contextOptions` go to
+// playwright's newContext. Resolves to { page, context, screen }.
+export async function openRunningPage(browser, origin, contextOptions = {}) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, ...contextOptions });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  await page.goto(`${origin}/`);
+  await waitFor('the program to start', 30, () => page.evaluate(() => window.ornament?.state === 'running'));
+  await page.evaluate(watchScreen);
+  return { page, context, screen: screenOf(page) };
+}
+
+// What a watched page's screen shows, on the page's own clock (ms of
+// performance.now()).
+export function screenOf(page) {
+  const now = () => page.evaluate(() => performance.now());
+  // The pictures shown from `from` to `to`: changes per second and how many
+  // different pictures.
+  const pictures = (from, to) => page.evaluate(([from, to]) => {
+    const inside = watch.changes.filter((c) => c.t >= from && c.t < to);
+    return { perSecond: inside.length / ((to - from) / 1000),
+      distinct: new Set(inside.map((c) => c.hash)).size };
+  }, [from, to]);
+  return {
+    now,
+    pictures,
+    lit: () => page.evaluate(() => watch.lit),
+    // Waits until `ms` of page time have passed since `since`; resolves to
+    // the rate of pictures from `since + settleMs` to then.
+    async rateAfter(since, ms, settleMs = 300) {
+      await waitFor(`${ms} ms of the page's time`, ms / 1000 + 30, async () => (await now()) >= since + ms);
+      return (await pictures(since + settleMs, since + ms)).perSecond;
+    },
+    // Playback cycles six pictures; the drawing shows a new one every frame.
+    async inPlayback() {
+      const end = await now();
+      const last = await pictures(end - 1000, end);
+      return last.perSecond >= 12 && last.distinct <= 6;
+    },
+    // Waits until the screen shows dots and then more of them.
+    async waitForGrowth(what) {
+      const first = await waitFor(`${what}: dots on the screen`, 30, async () => {
+        const lit = await page.evaluate(() => watch.lit);
+        return lit > 100 && lit;
+      });
+      await waitFor(`${what}: the drawing to grow`, 30,
+        async () => (await page.evaluate(() => watch.lit)) > first * 1.25 + 50);
+    },
+  };
 }
