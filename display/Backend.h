@@ -29,6 +29,10 @@ namespace ornament {
 //
 // Keys go straight into the Display's one type-ahead buffer, as a PC's
 // keyboard interrupt put them, so its bound of 15 holds for every backend.
+// A person's keys, typed in real time, go in by KeyBuffer::push, and each
+// then acts at the first poll that acts on it: one press of Enter ends
+// playback, though every key meets the speed poll first (see KeyBuffer).
+// Only a script of keys addressed to polls uses pushForNextPoll.
 //
 // Every operation is called from the program's one thread, inside one of the
 // Display's own calls. The Screen handed to show is the Display's own: a

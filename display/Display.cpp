@@ -50,8 +50,8 @@ void Display::setScreenPages(int active, int visible) {
 }
 
 void Display::setForeground(int colour) {
+  // Nothing is drawn with it; only whoever records the run keeps it.
   observer_->onSetForeground(colour);
-  foreground_ = colour;
 }
 
 void Display::setWindow(float x1, float y1, float x2, float y2) {
@@ -96,11 +96,11 @@ void Display::copyPage(int source, int destination) {
   if (destination == screen_.visiblePage_) changed();
 }
 
-KeyCode Display::pollKey() {
+KeyCode Display::pollKey(const KeySet& forAnotherPoll) {
   endIfQuitRequested();
   backend_.collectKeys(keys_);
   endIfQuitRequested();
-  KeyCode key = keys_.pop();
+  KeyCode key = keys_.take(forAnotherPoll);
   observer_->onPollKey(key);
   return key;
 }

@@ -40,7 +40,9 @@ class Display {
   void setWindow(float x1, float y1, float x2, float y2);
   void plotPoint(float x, float y, int colour);
   void copyPage(int source, int destination);
-  KeyCode pollKey();
+  // Reads one key without waiting; a typed key in `forAnotherPoll` stays
+  // for the poll that acts on it (see KeyBuffer).
+  KeyCode pollKey(const KeySet& forAnotherPoll = {});
   [[noreturn]] void endProgram();
 
   // Lets `duration` ticks of the program's time pass: the backend shows the
@@ -53,7 +55,6 @@ class Display {
 
   int activePage() const { return activePage_; }
   int visiblePage() const { return screen_.visiblePage_; }
-  int foreground() const { return foreground_; }
   const Screen& screen() const { return screen_; }
   const LogicalWindow& window() const { return window_; }
 
@@ -77,7 +78,6 @@ class Display {
   LogicalWindow window_;
   bool hasWindow_ = false;
   int activePage_ = 0;
-  int foreground_ = 15;
   Ticks schedule_ = 0;
 };
 

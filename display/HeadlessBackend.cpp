@@ -25,7 +25,7 @@ void HeadlessBackend::collectKeys(KeyBuffer& keys) {
     keys.push(timedKeys_[nextTimed_++].key);
   }
   while (nextPolled_ < polledKeys_.size() && polledKeys_[nextPolled_].when.value <= polls_) {
-    keys.push(polledKeys_[nextPolled_++].key);
+    keys.pushForNextPoll(polledKeys_[nextPolled_++].key);
   }
 }
 

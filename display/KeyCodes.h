@@ -1,13 +1,22 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace ornament {
 
 // A key as a PC's keyboard services report it: empty when no key waits, one
 // character for a character key, or NUL followed by the scan code for keys
 // that have no character (arrows, function keys, ...).
+//
+// Kept a string on purpose: the program reads a key as the string its
+// keyboard services return (empty for no key, the speed poll's test of the
+// second character, Enter as the one character 13), and traces print it
+// byte for byte. Every key the program meets comes from characterKey,
+// extendedKey or a backend's key table built on them, never from free text.
 using KeyCode = std::string;
 
 inline KeyCode characterKey(char c) {
@@ -37,5 +46,18 @@ inline KeyCode functionKey(int n) {
   return extendedKey(static_cast<std::uint8_t>(0x3A + n));
 }
 }  // namespace keys
+
+// A few key codes named together, such as the keys one poll acts on.
+class KeySet {
+ public:
+  KeySet() = default;
+  KeySet(std::initializer_list<KeyCode> keys) : keys_(keys) {}
+  bool contains(const KeyCode& key) const {
+    return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+  }
+
+ private:
+  std::vector<KeyCode> keys_;
+};
 
 }  // namespace ornament

@@ -8,6 +8,13 @@
 
 namespace ornament {
 
+namespace {
+// The keys each poll of a cycle acts on. A key typed at the keyboard that the
+// other poll acts on is left waiting for it, so that it acts where it can.
+const KeySet kSpeedPollKeys{keys::kEscape, keys::kLeft, keys::kRight};
+const KeySet kEnterPollKeys{keys::kEnter};
+}  // namespace
+
 std::uint64_t countdownSteps(float frameDelay) {
   // Above the bound the count can only reach it: it would need more exact
   // decrements than there are steps.
@@ -21,7 +28,7 @@ std::uint64_t countdownSteps(float frameDelay) {
 }
 
 std::uint64_t pollSpeedKeys(Display& display, DrawingState& state) {
-  const KeyCode speedKey = display.pollKey();
+  const KeyCode speedKey = display.pollKey(/*forAnotherPoll=*/kEnterPollKeys);
   // Arrow keys are NUL plus a scan code: only the second character counts,
   // so a typed letter K or M changes nothing.
   const std::string secondCharacter = speedKey.size() >= 2 ? speedKey.substr(1, 1) : "";
@@ -40,12 +47,11 @@ void playLoop(Display& display, DrawingState& state) {
     display.copyPage(int(toInteger(state.drawPage)), 0);
     const std::uint64_t pauseSteps = pollSpeedKeys(display, state);
     advanceDrawPage(state);
-    if (display.pollKey() == keys::kEnter) display.endProgram();
-    // The page stays on the screen for its pause. Its real time passes here,
-    // after both polls, so that a key typed while a page is shown reaches the
-    // speed poll of the next cycle: a single press of an arrow or Esc acts.
-    // Passed inside the pause, every such key would land in the Enter poll
-    // and be ignored.
+    if (display.pollKey(/*forAnotherPoll=*/kSpeedPollKeys) == keys::kEnter) display.endProgram();
+    // The page stays on the screen for its pause, whose real time passes here,
+    // after both polls: a key typed while a page is shown is read in the next
+    // cycle, an arrow or Esc by its speed poll, Enter by its Enter poll, before
+    // another page is shown.
     display.passTime(static_cast<Ticks>(pauseSteps) * kCountdownStepTicks);
   }
 }

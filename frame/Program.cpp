@@ -6,7 +6,7 @@
 
 namespace ornament {
 
-int runProgram(Display& display, Scene scene) {
+int runProgram(Display& display, const Scene& scene) {
   DrawingState state;
   try {
     startUp(display, state);

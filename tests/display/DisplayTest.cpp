@@ -136,16 +136,44 @@ TEST(Display, PollKeyReturnsKeysOldestFirstThenNothing) {
   EXPECT_EQ(m.display.pollKey(), "");
 }
 
+TEST(KeyBuffer, ATypedKeyWaitsForAPollThatActsOnItInTheOrderTyped) {
+  const KeySet forEnterPoll{keys::kEnter};
+  const KeySet forSpeedPoll{keys::kEscape, keys::kLeft, keys::kRight};
+  KeyBuffer buffer;
+  buffer.push(keys::kEnter);
+  buffer.push(keys::kLeft);
+  EXPECT_EQ(buffer.take(forEnterPoll), "");  // Enter is the other poll's
+  EXPECT_EQ(buffer.size(), 2u);
+  EXPECT_EQ(buffer.take(forSpeedPoll), keys::kEnter);
+  EXPECT_EQ(buffer.take(forSpeedPoll), "");  // the arrow is the other poll's
+  EXPECT_EQ(buffer.take(forEnterPoll), keys::kLeft);
+  buffer.push(characterKey('x'));  // no poll's: the next one takes it
+  EXPECT_EQ(buffer.take(forEnterPoll), "x");
+}
+
+TEST(KeyBuffer, AKeyForTheNextPollGoesThereWhateverItIs) {
+  const KeySet forEnterPoll{keys::kEnter};
+  KeyBuffer buffer;
+  buffer.pushForNextPoll(keys::kEnter);
+  buffer.push(keys::kEnter);
+  EXPECT_EQ(buffer.take(forEnterPoll), keys::kEnter);
+  EXPECT_EQ(buffer.take(forEnterPoll), "");
+  // Both kinds count towards the one bound.
+  for (int i = 0; i < 20; ++i) buffer.pushForNextPoll(keys::kLeft);
+  EXPECT_EQ(buffer.size(), KeyBuffer::kCapacity);
+  EXPECT_FALSE(buffer.push(keys::kRight));
+}
+
 TEST(KeyBuffer, HoldsFifteenKeysAndDropsTheRest) {
   KeyBuffer buffer;
   for (int i = 0; i < 20; ++i) EXPECT_EQ(buffer.push(characterKey(char('a' + i))), i < 15);
   EXPECT_EQ(buffer.size(), KeyBuffer::kCapacity);
-  EXPECT_EQ(buffer.pop(), "a");
+  EXPECT_EQ(buffer.take(), "a");
   EXPECT_TRUE(buffer.push(characterKey('z')));
   std::string order;
-  while (!buffer.empty()) order += buffer.pop();
+  while (!buffer.empty()) order += buffer.take();
   EXPECT_EQ(order, "bcdefghijklmnoz");
-  EXPECT_EQ(buffer.pop(), "");
+  EXPECT_EQ(buffer.take(), "");
 }
 
 TEST(Display, EndProgramRestoresABlankTextScreenAndEndsWithStatus0) {

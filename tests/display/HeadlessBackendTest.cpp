@@ -13,7 +13,7 @@ std::vector<KeyCode> poll(HeadlessBackend& backend) {
   KeyBuffer keys;
   backend.collectKeys(keys);
   std::vector<KeyCode> arrived;
-  while (!keys.empty()) arrived.push_back(keys.pop());
+  while (!keys.empty()) arrived.push_back(keys.take());
   return arrived;
 }
 

@@ -145,20 +145,42 @@ struct CountdownCase {
   std::uint64_t steps;
 };
 
+// The pause as the program writes it: a single count, decremented before
+// the test, at least once.
+std::uint64_t literalCountdown(float frameDelay) {
+  float waitCount = frameDelay;
+  std::uint64_t steps = 0;
+  do {
+    waitCount = float(ext(waitCount) + -1);
+    ++steps;
+  } while (waitCount > 0);
+  return steps;
+}
+
+TEST(Playback, CountsAsManyStepsAsTheLiteralCountdownRuns) {
+  std::vector<float> delays{1, 23, 11.5f, 5.75f, 2.875f, 1.4375f, 0.71875f, 12058624};
+  // Every eighth from 1 to 200, and values just beside whole numbers.
+  for (int eighths = 8; eighths <= 1600; ++eighths) delays.push_back(float(eighths) / 8);
+  for (float whole : {2.0f, 3.0f, 23.0f, 46.0f, 4096.0f, 1048576.0f}) {
+    delays.push_back(std::nextafter(whole, 0.0f));
+    delays.push_back(std::nextafter(whole, 1e9f));
+  }
+  for (float delay : delays) EXPECT_EQ(countdownSteps(delay), literalCountdown(delay)) << delay;
+}
+
+// Where the literal countdown would no longer end, the pause has its bound.
 class Countdown : public ::testing::TestWithParam<CountdownCase> {};
 
-TEST_P(Countdown, RunsCeilingOfFrameDelayStepsAndAlwaysEnds) {
+TEST_P(Countdown, StopsAtTheBoundWhereTheLiteralCountdownWouldNotEnd) {
   EXPECT_EQ(countdownSteps(GetParam().frameDelay), GetParam().steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Playback, Countdown,
-    ::testing::Values(CountdownCase{23, 23}, CountdownCase{11.5f, 12}, CountdownCase{1, 1},
-                      CountdownCase{1.4375f, 2}, CountdownCase{12058624, 12058624},
-                      CountdownCase{16777216, kMaxPauseSteps},
-                      // From here a decrement by 1 no longer changes a single.
-                      CountdownCase{24117248, kMaxPauseSteps},
-                      CountdownCase{std::numeric_limits<float>::infinity(), kMaxPauseSteps}));
+INSTANTIATE_TEST_SUITE_P(Playback, Countdown,
+                         ::testing::Values(CountdownCase{16777216, kMaxPauseSteps},
+                                           // From here a decrement by 1 no longer changes a single.
+                                           CountdownCase{24117248, kMaxPauseSteps},
+                                           CountdownCase{std::numeric_limits<float>::infinity(),
+                                                         kMaxPauseSteps}));
 
 TEST(Playback, ManyLeftArrowsNeverHang) {
   std::vector<ScheduledKey> keys;
