@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "record/AtomicFile.h"
 #include "record/CommitGroup.h"
@@ -27,13 +28,11 @@ void removeMade(const std::string& temporary, const std::vector<std::string>& ma
 }
 
 // The temporary becomes the target, or its files move into the existing one.
-std::string moveIntoPlace(const std::string& path, const std::string& temporary) {
+Status moveIntoPlace(const std::string& path, const std::string& temporary) {
   std::error_code error;
   if (!fs::exists(path, error)) {
     // mkdtemp makes the directory 0700: give it the usual mode.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporary.c_str(), 0777 & ~mask);
+    chmod(temporary.c_str(), modeForNew(0777));
     fs::rename(temporary, path, error);
   } else {
     for (const auto& entry : fs::directory_iterator(temporary, error)) {
@@ -42,13 +41,28 @@ std::string moveIntoPlace(const std::string& path, const std::string& temporary)
     }
     if (!error) fs::remove(temporary, error);
   }
-  return error ? path + ": " + error.message() : std::string();
+  if (error) return Failure{path + ": " + error.message()};
+  return {};
 }
 
 }  // namespace
 
+Result<AtomicDirectory> AtomicDirectory::create(std::string path, CommitGroup* group) {
+  AtomicDirectory directory(std::move(path), group);
+  if (Status opened = directory.open(); !opened) return opened.failure();
+  return directory;
+}
+
 AtomicDirectory::AtomicDirectory(std::string path, CommitGroup* group)
-    : path_(std::move(path)), group_(group) {
+    : path_(std::move(path)), group_(group) {}
+
+AtomicDirectory::AtomicDirectory(AtomicDirectory&& other) noexcept
+    : path_(std::move(other.path_)),
+      temporaryPath_(std::exchange(other.temporaryPath_, {})),
+      madeFolders_(std::exchange(other.madeFolders_, {})),
+      group_(other.group_) {}
+
+Status AtomicDirectory::open() {
   // Beside the target, hidden, so that the rename stays on one file system.
   const fs::path target = fs::path(path_).lexically_normal();
   const fs::path name = target.has_filename() ? target.filename() : target.parent_path().filename();
@@ -58,18 +72,13 @@ AtomicDirectory::AtomicDirectory(std::string path, CommitGroup* group)
        folder = folder.parent_path())
     madeFolders_.insert(madeFolders_.begin(), folder.string());
   for (const std::string& folder : madeFolders_) {
-    if (mkdir(folder.c_str(), 0777) != 0) {
-      error_ = folder + ": " + std::strerror(errno);
-      return;
-    }
+    if (mkdir(folder.c_str(), 0777) != 0) return Failure{folder + ": " + std::strerror(errno)};
   }
   std::string pattern =
       (parent / temporaryName(parent.string(), ".", name.string(), ".tmp-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) {
-    error_ = path_ + ": " + std::strerror(errno);
-    return;
-  }
+  if (!mkdtemp(pattern.data())) return Failure{path_ + ": " + std::strerror(errno)};
   temporaryPath_ = pattern;
+  return {};
 }
 
 AtomicDirectory::~AtomicDirectory() {
@@ -80,25 +89,24 @@ std::string AtomicDirectory::pathOf(const std::string& name) const {
   return (fs::path(temporaryPath_) / name).string();
 }
 
-bool AtomicDirectory::commit() {
-  if (temporaryPath_.empty()) return false;
+Status AtomicDirectory::commit() {
+  if (temporaryPath_.empty()) return Failure{path_ + ": already committed"};
   if (group_) {
     // Now the group's to put in place or remove.
     group_->add(
         {false,
          [path = path_, temporary = temporaryPath_, made = madeFolders_] {
-           std::string problem = moveIntoPlace(path, temporary);
-           if (!problem.empty()) removeMade(temporary, made);
-           return problem;
+           Status placed = moveIntoPlace(path, temporary);
+           if (!placed) removeMade(temporary, made);
+           return placed;
          },
          [temporary = temporaryPath_, made = madeFolders_] { removeMade(temporary, made); }});
-  } else if (std::string problem = moveIntoPlace(path_, temporaryPath_); !problem.empty()) {
-    error_ = problem;
-    return false;
+  } else if (Status placed = moveIntoPlace(path_, temporaryPath_); !placed) {
+    return placed;
   }
   temporaryPath_.clear();
   madeFolders_.clear();
-  return true;
+  return {};
 }
 
 }  // namespace ornament

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "record/Result.h"
+
 namespace ornament {
 
 class CommitGroup;
@@ -16,24 +18,24 @@ class CommitGroup;
 // which puts it in place with the run's other outputs.
 class AtomicDirectory {
  public:
-  explicit AtomicDirectory(std::string path, CommitGroup* group = nullptr);
+  // Makes the temporary, or says why it cannot be made.
+  static Result<AtomicDirectory> create(std::string path, CommitGroup* group = nullptr);
+  AtomicDirectory(AtomicDirectory&& other) noexcept;
+  AtomicDirectory& operator=(AtomicDirectory&&) = delete;
   ~AtomicDirectory();
-  AtomicDirectory(const AtomicDirectory&) = delete;
-  AtomicDirectory& operator=(const AtomicDirectory&) = delete;
 
-  // False when the temporary could not be made; error() says why.
-  bool ready() const { return !temporaryPath_.empty(); }
   // Where a file of that name is to be written until commit.
   std::string pathOf(const std::string& name) const;
-  bool commit();
-  const std::string& error() const { return error_; }
+  Status commit();
   const std::string& path() const { return path_; }
 
  private:
+  AtomicDirectory(std::string path, CommitGroup* group);
+  Status open();
+
   std::string path_;
   std::string temporaryPath_;
   std::vector<std::string> madeFolders_;  // missing on the way, made by us, outermost first
-  std::string error_;
   CommitGroup* group_ = nullptr;
 };
 

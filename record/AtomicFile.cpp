@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "record/CommitGroup.h"
@@ -39,29 +40,22 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Renames the temporary over the target: "" or why not.
-std::string replaceTarget(const std::string& temporary, const std::string& target) {
+// Renames the temporary over the target.
+Status replaceTarget(const std::string& temporary, const std::string& target) {
   // mkstemp makes the file 0600: give it the mode the target had, else the
   // usual one.
   struct stat old {};
-  mode_t mode = 0;
-  if (::stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
+  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : modeForNew(0666);
   chmod(temporary.c_str(), mode);
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) return std::strerror(errno);
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) return Failure{std::strerror(errno)};
   return {};
 }
 
-// Copies the temporary into the existing special file: "" or why not.
-std::string copyIntoTarget(const std::string& temporary, const std::string& path) {
-  if (interruption()) return "interrupted";
+// Copies the temporary into the existing special file.
+Status copyIntoTarget(const std::string& temporary, const std::string& path) {
+  if (interruption()) return Failure{"interrupted"};
   const int in = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return std::strerror(errno);
+  if (in < 0) return Failure{std::strerror(errno)};
   // Opening a named pipe waits for its reader; a signal ends the wait.
   int out = -1;
   do {
@@ -70,7 +64,7 @@ std::string copyIntoTarget(const std::string& temporary, const std::string& path
   if (out < 0) {
     const int error = errno;
     close(in);
-    return describe(error);
+    return Failure{describe(error)};
   }
   std::vector<char> buffer(1 << 16);
   bool ok = true;
@@ -94,17 +88,17 @@ std::string copyIntoTarget(const std::string& temporary, const std::string& path
     ok = false;
     error = errno;
   }
-  if (!ok) return describe(error);
+  if (!ok) return Failure{describe(error)};
   return {};
 }
 
 // Puts the finished temporary in place; it is gone afterwards either way.
-std::string putInPlace(const std::string& path, const std::string& target,
-                       const std::string& temporary, bool writesInto) {
-  std::string problem =
-      writesInto ? copyIntoTarget(temporary, path) : replaceTarget(temporary, target);
-  if (writesInto || !problem.empty()) unlink(temporary.c_str());
-  return problem.empty() ? problem : path + ": " + problem;
+Status putInPlace(const std::string& path, const std::string& target, const std::string& temporary,
+                  bool writesInto) {
+  Status placed = writesInto ? copyIntoTarget(temporary, path) : replaceTarget(temporary, target);
+  if (writesInto || !placed) unlink(temporary.c_str());
+  if (!placed) return Failure{path + ": " + placed.error()};
+  return {};
 }
 
 }  // namespace
@@ -124,8 +118,31 @@ std::string temporaryName(const std::string& folder, const std::string& prefix,
   return prefix + name.substr(0, keep) + suffix;
 }
 
+mode_t modeForNew(mode_t requested) {
+  // The umask can only be read by setting it: set it back at once.
+  const mode_t mask = umask(0);
+  umask(mask);
+  return requested & ~mask;
+}
+
+Result<AtomicFile> AtomicFile::create(std::string path, CommitGroup* group) {
+  AtomicFile file(std::move(path), group);
+  if (Status opened = file.open(); !opened) return opened.failure();
+  return file;
+}
+
 AtomicFile::AtomicFile(std::string path, CommitGroup* group)
-    : path_(std::move(path)), targetPath_(path_), group_(group) {
+    : path_(std::move(path)), targetPath_(path_), group_(group) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      targetPath_(std::move(other.targetPath_)),
+      temporaryPath_(std::exchange(other.temporaryPath_, {})),
+      writesInto_(other.writesInto_),
+      group_(other.group_),
+      stream_(std::exchange(other.stream_, nullptr)) {}
+
+Status AtomicFile::open() {
   struct stat target {};
   const bool exists = ::stat(path_.c_str(), &target) == 0;
   writesInto_ = exists && !S_ISREG(target.st_mode);
@@ -135,26 +152,23 @@ AtomicFile::AtomicFile(std::string path, CommitGroup* group)
   std::error_code noTemporaries;
   const fs::path beside = writesInto_ ? fs::temp_directory_path(noTemporaries) / "ornament-record"
                                       : fs::path(targetPath_);
-  if (noTemporaries) {
-    error_ = path_ + ": no temporary directory: " + noTemporaries.message();
-    return;
-  }
+  if (noTemporaries) return Failure{path_ + ": no temporary directory: " + noTemporaries.message()};
   const fs::path folder = beside.parent_path();
   std::string name =
       (folder / temporaryName(folder.string(), "", beside.filename().string(), ".tmp-XXXXXX"))
           .string();
   const int fd = mkstemp(name.data());
-  if (fd < 0) {
-    error_ = path_ + ": cannot make a temporary file in '" + beside.parent_path().string() +
-             "': " + std::strerror(errno);
-    return;
-  }
+  if (fd < 0)
+    return Failure{path_ + ": cannot make a temporary file in '" + beside.parent_path().string() +
+                   "': " + std::strerror(errno)};
   temporaryPath_ = name;
   stream_ = fdopen(fd, "w+b");
   if (!stream_) {
-    error_ = path_ + ": " + std::strerror(errno);
+    const int error = errno;
     close(fd);
+    return Failure{path_ + ": " + std::strerror(error)};
   }
+  return {};
 }
 
 AtomicFile::~AtomicFile() {
@@ -162,15 +176,14 @@ AtomicFile::~AtomicFile() {
   if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
 }
 
-bool AtomicFile::fail(const std::string& why) {
-  error_ = path_ + ": " + why;
+Failure AtomicFile::fail(const std::string& why) {
   if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
-  return false;
+  return Failure{path_ + ": " + why};
 }
 
-bool AtomicFile::commit() {
-  if (!stream_) return false;
+Status AtomicFile::commit() {
+  if (!stream_) return Failure{path_ + ": already committed"};
   errno = 0;
   const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
   const int writeError = errno;
@@ -186,12 +199,19 @@ bool AtomicFile::commit() {
                   into = writesInto_] { return putInPlace(path, target, temporary, into); },
                  [temporary = temporaryPath_] { unlink(temporary.c_str()); }});
     temporaryPath_.clear();
-    return true;
+    return {};
   }
-  const std::string problem = putInPlace(path_, targetPath_, temporaryPath_, writesInto_);
+  Status placed = putInPlace(path_, targetPath_, temporaryPath_, writesInto_);
   temporaryPath_.clear();
-  if (!problem.empty()) error_ = problem;
-  return problem.empty();
+  return placed;
+}
+
+Status writeWhole(const std::string& path, CommitGroup* group,
+                  const std::function<Status(std::FILE*)>& write) {
+  auto file = AtomicFile::create(path, group);
+  if (!file) return file.failure();
+  if (Status written = write(file->stream()); !written) return written;
+  return file->commit();
 }
 
 }  // namespace ornament

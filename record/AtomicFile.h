@@ -1,11 +1,26 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
+#include <functional>
 #include <string>
+
+#include "record/Result.h"
 
 namespace ornament {
 
 class CommitGroup;
+
+// `name` with `prefix` before it and `suffix` after it, the name cut short
+// (never inside a UTF-8 character) so that the whole fits in `folder`, whose
+// file system takes names of at most some 255 bytes.
+std::string temporaryName(const std::string& folder, const std::string& prefix,
+                          const std::string& name, const std::string& suffix);
+
+// The mode a file or folder made now gets when `requested` is asked for: the
+// process's umask taken off.
+mode_t modeForNew(mode_t requested);
 
 // A file written whole or not at all: the bytes go to a temporary file, which
 // becomes the target only on commit. Abandoned (destroyed without commit), it
@@ -23,34 +38,29 @@ class CommitGroup;
 //
 // The temporary's name is the target's with a suffix, the target's cut short
 // where both together would pass the longest name a folder may hold.
-// `name` with `prefix` before it and `suffix` after it, the name cut short
-// (never inside a UTF-8 character) so that the whole fits in `folder`, whose
-// file system takes names of at most some 255 bytes.
-std::string temporaryName(const std::string& folder, const std::string& prefix,
-                          const std::string& name, const std::string& suffix);
-
 class AtomicFile {
  public:
-  explicit AtomicFile(std::string path, CommitGroup* group = nullptr);
+  // Starts the temporary, or says why it cannot be made.
+  static Result<AtomicFile> create(std::string path, CommitGroup* group = nullptr);
+  AtomicFile(AtomicFile&& other) noexcept;
+  AtomicFile& operator=(AtomicFile&&) = delete;
   ~AtomicFile();
-  AtomicFile(const AtomicFile&) = delete;
-  AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Null when the temporary could not be created; error() says why.
   std::FILE* stream() const { return stream_; }
   // The temporary's name, for a library that opens the file itself; whatever
   // is written there by commit is what the target gets.
   const std::string& temporaryPath() const { return temporaryPath_; }
   // Whether the target is written into rather than replaced.
   bool writesInto() const { return writesInto_; }
-  // Flushes and closes the stream, then renames or copies; false (with
-  // error()) when any step failed, the temporary then removed.
-  bool commit();
-  const std::string& error() const { return error_; }
+  // Flushes and closes the stream, then renames or copies; when any step
+  // fails the temporary is removed.
+  Status commit();
   const std::string& path() const { return path_; }
 
  private:
-  bool fail(const std::string& why);
+  AtomicFile(std::string path, CommitGroup* group);
+  Status open();
+  Failure fail(const std::string& why);
 
   std::string path_;
   std::string targetPath_;  // path_ with a link to a regular file followed
@@ -58,7 +68,12 @@ class AtomicFile {
   bool writesInto_ = false;
   CommitGroup* group_ = nullptr;
   std::FILE* stream_ = nullptr;
-  std::string error_;
 };
+
+// Writes `path` whole or not at all: `write` fills the temporary's stream,
+// which is then committed (with a group, handed to it). A failure of `write`
+// leaves nothing.
+Status writeWhole(const std::string& path, CommitGroup* group,
+                  const std::function<Status(std::FILE*)>& write);
 
 }  // namespace ornament

@@ -12,15 +12,15 @@ void CommitGroup::add(Pending pending) {
   pending_.push_back(std::move(pending));
 }
 
-std::string CommitGroup::commit() {
+Status CommitGroup::commit() {
   std::stable_partition(pending_.begin(), pending_.end(),
                         [](const Pending& pending) { return pending.writesInto; });
   std::vector<Pending> pending = std::move(pending_);
   pending_.clear();
   for (std::size_t i = 0; i < pending.size(); ++i) {
-    if (std::string problem = pending[i].complete(); !problem.empty()) {
+    if (Status placed = pending[i].complete(); !placed) {
       for (std::size_t rest = i + 1; rest < pending.size(); ++rest) pending[rest].abandon();
-      return problem;
+      return placed;
     }
   }
   return {};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "record/Result.h"
+
 namespace ornament {
 
 // The outputs of one run, put in place together or not at all. A file or
@@ -18,9 +20,9 @@ namespace ornament {
 class CommitGroup {
  public:
   struct Pending {
-    bool writesInto = false;                // copied into an existing special file
-    std::function<std::string()> complete;  // puts it in place: "" or why not
-    std::function<void()> abandon;          // removes the temporary
+    bool writesInto = false;           // copied into an existing special file
+    std::function<Status()> complete;  // puts it in place
+    std::function<void()> abandon;     // removes the temporary
   };
 
   CommitGroup() = default;
@@ -29,8 +31,8 @@ class CommitGroup {
   CommitGroup& operator=(const CommitGroup&) = delete;
 
   void add(Pending pending);
-  // Empty when everything is in place, else what failed first.
-  std::string commit();
+  // Puts everything in place, or says what failed first.
+  Status commit();
   std::size_t size() const { return pending_.size(); }
 
  private:

@@ -12,29 +12,36 @@ std::string frameFileName(std::int64_t frame) {
   return name;
 }
 
-FrameFiles::FrameFiles(const std::string& dir, ImageScale scale, CommitGroup* group)
-    : dir_(dir, group), scale_(scale) {}
+Result<std::unique_ptr<Output>> FrameFiles::start(const std::string& dir, ImageScale scale,
+                                                  CommitGroup& group) {
+  auto directory = AtomicDirectory::create(dir, &group);
+  if (!directory) return directory.failure();
+  return std::unique_ptr<Output>(new FrameFiles(std::move(*directory), scale));
+}
+
+FrameFiles::FrameFiles(AtomicDirectory dir, ImageScale scale)
+    : dir_(std::move(dir)), scale_(scale) {}
 
 void FrameFiles::write(std::int64_t frame, const Page& picture) {
-  if (!problem_.empty()) return;
+  if (!written_) return;
   if (frame >= kMostFrameFiles) {
-    problem_ = dir_.path() + ": more than 100,000 frames; end the run sooner with --until";
+    written_ = Failure{dir_.path() + ": more than " + withThousands(kMostFrameFiles) +
+                       " frames; end the run sooner with --until"};
     return;
   }
   const std::string name = frameFileName(frame);
-  if (!writePngFile(scalePage(picture, scale_), dir_.pathOf(name)).empty())
-    problem_ = dir_.path() + "/" + name + ": write failed";
+  if (!writePngFile(scalePage(picture, scale_), dir_.pathOf(name)))
+    written_ = Failure{dir_.path() + "/" + name + ": write failed"};
 }
 
 void FrameFiles::show(Ticks at, const Page& picture, bool) {
   frames_.show(at, picture, [&](std::int64_t k, const Page& page) { write(k, page); });
 }
 
-std::string FrameFiles::finish(Ticks end) {
-  frames_.passUntil(end, [&](std::int64_t k, const Page& page) { write(k, page); });
-  if (!problem_.empty()) return problem_;
-  if (!dir_.commit()) return dir_.error();
-  return {};
+Status FrameFiles::finish(const RunEnd& end) {
+  frames_.passUntil(end.at, [&](std::int64_t k, const Page& page) { write(k, page); });
+  if (!written_) return written_;
+  return dir_.commit();
 }
 
 }  // namespace ornament

@@ -1,40 +1,47 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "record/AtomicDirectory.h"
 #include "record/ImageScale.h"
-#include "record/TimelineOutput.h"
+#include "record/Output.h"
 
 namespace ornament {
-
-// Frames at 60 a second, the rate of the video: frame k is the screen at k/60 s.
-inline constexpr Ticks kVideoFrameTicks = kTicksPerSecond / 60;
-static_assert(kVideoFrameTicks * 60 == kTicksPerSecond);
 
 // The name of frame k: five digits from 00000, as ffmpeg's %05d.png reads.
 std::string frameFileName(std::int64_t frame);
 inline constexpr std::int64_t kMostFrameFiles = 100000;
 
-// The frames of the run as PNG files in a directory, all or none.
-class FrameFiles : public TimelineOutput {
+// A count as messages write it, the thousands apart: "100,000".
+inline std::string withThousands(std::int64_t count) {
+  std::string digits = std::to_string(count);
+  for (auto at = std::ptrdiff_t(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3)
+    digits.insert(std::size_t(at), ",");
+  return digits;
+}
+
+// The frames of the run at the video's rate as PNG files in a directory, all
+// or none.
+class FrameFiles : public Output {
  public:
-  // With a group, finish() leaves the directory to it to put in place.
-  FrameFiles(const std::string& dir, ImageScale scale, CommitGroup* group = nullptr);
+  // Starts the directory; finish() leaves it to the group to put in place.
+  static Result<std::unique_ptr<Output>> start(const std::string& dir, ImageScale scale,
+                                               CommitGroup& group);
 
-  // Empty when the directory could be started, else why not.
-  const std::string& error() const { return dir_.error(); }
-
+  bool followsRun() const override { return true; }
   void show(Ticks at, const Page& picture, bool playback) override;
-  std::string finish(Ticks end) override;
+  Status finish(const RunEnd& end) override;
 
  private:
+  FrameFiles(AtomicDirectory dir, ImageScale scale);
   void write(std::int64_t frame, const Page& picture);
 
   AtomicDirectory dir_;
   ImageScale scale_;
   FixedRateFrames frames_{kVideoFrameTicks};
-  std::string problem_;
+  Status written_;
 };
 
 }  // namespace ornament

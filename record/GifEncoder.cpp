@@ -119,7 +119,7 @@ void GifEncoder::add(const IndexedImage& image, std::int64_t start) {
   latest_ = Frame{image, start};
 }
 
-bool GifEncoder::finish(std::int64_t end) {
+Status GifEncoder::finish(std::int64_t end) {
   if (latest_ && previous_ && end - latest_->start < kShortestGifDelay) {
     write(*previous_, end - previous_->start);
   } else {
@@ -133,7 +133,8 @@ bool GifEncoder::finish(std::int64_t end) {
   gif_ = nullptr;
   if (gif && EGifCloseFile(gif, &status) != GIF_OK && error_.empty())
     error_ = GifErrorString(status);
-  return error_.empty();
+  if (!error_.empty()) return Failure{error_};
+  return {};
 }
 
 bool GifEncoder::write(const Frame& frame, std::int64_t delay) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "record/ImageScale.h"
+#include "record/Result.h"
 
 struct GifFileType;
 
@@ -35,9 +36,9 @@ class GifEncoder {
   // before shows on.
   void add(const IndexedImage& image, std::int64_t start);
   // The animation ends at `end`. A last frame that would be too short is
-  // left out too. Writes what is held and the trailer; false on failure.
-  bool finish(std::int64_t end);
-  const std::string& error() const { return error_; }
+  // left out too. Writes what is held and the trailer; a failure says what
+  // went wrong first, since the start.
+  Status finish(std::int64_t end);
 
   struct Rectangle {
     int left = 0, top = 0, width = 0, height = 0;
@@ -57,7 +58,7 @@ class GifEncoder {
   int width_, height_;
   std::optional<Frame> previous_, latest_;  // not yet written: the last may still go
   IndexedImage canvas_;                     // what a viewer shows after the frames written
-  std::string error_;
+  std::string error_;                       // the first failure
 };
 
 }  // namespace ornament

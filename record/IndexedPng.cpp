@@ -44,21 +44,20 @@ bool encodePng(const IndexedImage& image, std::FILE* out) {
   return std::ferror(out) == 0;
 }
 
-std::string writePngFile(const IndexedImage& image, const std::string& path) {
+Status writePngFile(const IndexedImage& image, const std::string& path) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return path + ": " + std::strerror(errno);
+  if (!out) return Failure{path + ": " + std::strerror(errno)};
   const bool encoded = encodePng(image, out);
   const bool closed = std::fclose(out) == 0;
-  if (!encoded || !closed) return path + ": write failed";
+  if (!encoded || !closed) return Failure{path + ": write failed"};
   return {};
 }
 
-std::string writePagePng(const Page& page, const std::string& path) {
-  AtomicFile file(path);
-  if (!file.stream()) return file.error();
-  if (!encodePng(scalePage(page, ImageScale{}), file.stream())) return path + ": write failed";
-  if (!file.commit()) return file.error();
-  return {};
+Status writePagePng(const Page& page, const std::string& path) {
+  return writeWhole(path, nullptr, [&](std::FILE* out) -> Status {
+    if (!encodePng(scalePage(page, ImageScale{}), out)) return Failure{path + ": write failed"};
+    return {};
+  });
 }
 
 }  // namespace ornament

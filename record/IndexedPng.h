@@ -4,6 +4,7 @@
 #include <string>
 
 #include "record/ImageScale.h"
+#include "record/Result.h"
 
 namespace ornament {
 
@@ -12,10 +13,10 @@ namespace ornament {
 bool encodePng(const IndexedImage& image, std::FILE* out);
 
 // Writes the image to `path` through a plain file, for files inside an
-// AtomicDirectory. Returns an empty string on success, else what went wrong.
-std::string writePngFile(const IndexedImage& image, const std::string& path);
+// AtomicDirectory.
+Status writePngFile(const IndexedImage& image, const std::string& path);
 
 // Writes a page as it is, 320 x 200, whole or not at all.
-std::string writePagePng(const Page& page, const std::string& path);
+Status writePagePng(const Page& page, const std::string& path);
 
 }  // namespace ornament

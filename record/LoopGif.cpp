@@ -16,17 +16,17 @@ std::array<std::int64_t, 7> loopGifStarts(std::uint64_t pauseSteps) {
   return starts;
 }
 
-std::string writeLoopGif(const Screen& screen, std::uint64_t pauseSteps, ImageScale scale,
-                         const std::string& path, CommitGroup* group) {
-  AtomicFile file(path, group);
-  if (!file.stream()) return file.error();
-  GifEncoder gif(file.stream(), scale.width(), scale.height(), GifEncoder::Looping::Forever);
-  const auto starts = loopGifStarts(pauseSteps);
-  for (int page = 1; page <= 6; ++page)
-    gif.add(scalePage(screen.page(page), scale), starts[page - 1]);
-  if (!gif.finish(starts[6])) return path + ": " + gif.error();
-  if (!file.commit()) return file.error();
-  return {};
+Status writeLoopGif(const Screen& screen, std::uint64_t pauseSteps, ImageScale scale,
+                    const std::string& path, CommitGroup* group) {
+  return writeWhole(path, group, [&](std::FILE* out) -> Status {
+    GifEncoder gif(out, scale.width(), scale.height(), GifEncoder::Looping::Forever);
+    const auto starts = loopGifStarts(pauseSteps);
+    for (int page = 1; page <= 6; ++page)
+      gif.add(scalePage(screen.page(page), scale), starts[page - 1]);
+    if (Status encoded = gif.finish(starts[6]); !encoded)
+      return Failure{path + ": " + encoded.error()};
+    return {};
+  });
 }
 
 }  // namespace ornament

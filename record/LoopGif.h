@@ -6,6 +6,7 @@
 
 #include "display/Screen.h"
 #include "record/ImageScale.h"
+#include "record/Result.h"
 
 namespace ornament {
 
@@ -20,9 +21,8 @@ std::array<std::int64_t, 7> loopGifStarts(std::uint64_t pauseSteps);
 
 // Writes the playback cycle as a GIF that loops forever: pages 1 to 6 of the
 // screen as they are, page 1 first, each for `pauseSteps` countdown steps.
-// Returns an empty string on success, else what went wrong. With a group,
-// the finished file is left to it to put in place.
-std::string writeLoopGif(const Screen& screen, std::uint64_t pauseSteps, ImageScale scale,
-                         const std::string& path, CommitGroup* group = nullptr);
+// With a group, the finished file is left to it to put in place.
+Status writeLoopGif(const Screen& screen, std::uint64_t pauseSteps, ImageScale scale,
+                    const std::string& path, CommitGroup* group = nullptr);
 
 }  // namespace ornament

@@ -5,17 +5,16 @@
 
 namespace ornament {
 
-std::string writePagesDirectory(const Screen& screen, const std::string& dir, CommitGroup* group) {
-  AtomicDirectory pages(dir, group);
-  if (!pages.ready()) return pages.error();
+Status writePagesDirectory(const Screen& screen, const std::string& dir, CommitGroup* group) {
+  auto pages = AtomicDirectory::create(dir, group);
+  if (!pages) return pages.failure();
   for (int page = 0; page < kPageCount; ++page) {
     const IndexedImage image = scalePage(screen.page(page), ImageScale{});
     const std::string name = "page" + std::to_string(page) + ".png";
-    if (auto problem = writePngFile(image, pages.pathOf(name)); !problem.empty())
-      return dir + "/" + name + ": write failed";
+    if (!writePngFile(image, pages->pathOf(name)))
+      return Failure{dir + "/" + name + ": write failed"};
   }
-  if (!pages.commit()) return pages.error();
-  return {};
+  return pages->commit();
 }
 
 }  // namespace ornament

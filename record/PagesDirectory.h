@@ -3,16 +3,16 @@
 #include <string>
 
 #include "display/Screen.h"
+#include "record/Result.h"
 
 namespace ornament {
 
 class CommitGroup;
 
 // Writes DIR/page0.png ... DIR/page7.png, the eight pages as 320 x 200
-// palette PNGs, all of them or none. Returns an empty string on success,
-// else what went wrong. With a group, the finished directory is left to it
-// to put in place.
-std::string writePagesDirectory(const Screen& screen, const std::string& dir,
-                                CommitGroup* group = nullptr);
+// palette PNGs, all of them or none. With a group, the finished directory is
+// left to it to put in place.
+Status writePagesDirectory(const Screen& screen, const std::string& dir,
+                           CommitGroup* group = nullptr);
 
 }  // namespace ornament

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "display/HeadlessBackend.h"
 #include "display/PrintableText.h"
 #include "record/ImageScale.h"
+#include "record/OutputTable.h"
 
 namespace ornament {
 
@@ -19,13 +21,8 @@ inline constexpr Ticks kDefaultStopTicks = kTicksPerSecond * 405 / 10;  // 40.5 
 struct RecordOptions {
   std::vector<ScheduledKey> keys;
   RunMoment stop = RunMoment::time(kDefaultStopTicks);
-  std::optional<std::string> tracePath;  // "-" for standard output
-  std::optional<std::string> pagesDir;
-  std::optional<std::string> gifPath;     // the playback cycle, looping
-  std::optional<std::string> stillPath;   // the finished ornament
-  std::optional<std::string> gifRunPath;  // the whole run
-  std::optional<std::string> videoPath;
-  std::optional<std::string> framesDir;
+  // The path of each output asked for, by OutputId.
+  std::array<std::optional<std::string>, kOutputCount> outputs;
   std::optional<int> scale;  // 1 to 8
   bool aspect = false;
   bool help = false;
@@ -35,7 +32,7 @@ struct RecordOptions {
   ImageScale imageScale() const { return {scale.value_or(1), aspect}; }
   // The video's: three times by default (960 x 720), always 4:3.
   int videoScale() const { return scale.value_or(3); }
-  bool anyTimelineOutput() const { return gifRunPath || videoPath || framesDir; }
+  const std::optional<std::string>& output(OutputId id) const { return outputs[std::size_t(id)]; }
 };
 
 inline constexpr int kLargestScale = 8;
@@ -54,7 +51,7 @@ std::optional<RunMoment> parseRunMoment(std::string_view text);
 // enter, esc, left, right, up, down, or one printable ASCII character.
 std::optional<KeyCode> parseKeyName(std::string_view text);
 
-extern const char* const kRecordUsage;
+std::string recordUsage();
 extern const char* const kRecordVersion;
 
 }  // namespace ornament

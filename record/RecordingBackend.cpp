@@ -5,7 +5,7 @@
 namespace ornament {
 
 RecordingBackend::RecordingBackend(std::vector<ScheduledKey> keys, std::optional<RunMoment> stop,
-                                   std::vector<TimelineOutput*> outputs, const PlaybackWatch& watch,
+                                   std::vector<Output*> outputs, const PlaybackWatch& watch,
                                    std::function<void(Ticks, std::int64_t)> onProgress)
     : HeadlessBackend(std::move(keys), stop),
       outputs_(std::move(outputs)),
@@ -19,7 +19,7 @@ void RecordingBackend::show(const Screen& screen) {
   // only an output that follows the screen pays for them.
   if (outputs_.empty()) return;
   const Page& picture = screen.mode() == ScreenMode::Graphics ? screen.visiblePixels() : blank_;
-  for (TimelineOutput* output : outputs_) output->show(now(), picture, watch_.inPlayback());
+  for (Output* output : outputs_) output->show(now(), picture, watch_.inPlayback());
 }
 
 }  // namespace ornament

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "display/HeadlessBackend.h"
+#include "record/Output.h"
 #include "record/PlaybackWatch.h"
-#include "record/TimelineOutput.h"
 
 namespace ornament {
 
@@ -16,13 +16,13 @@ namespace ornament {
 class RecordingBackend : public HeadlessBackend {
  public:
   RecordingBackend(std::vector<ScheduledKey> keys, std::optional<RunMoment> stop,
-                   std::vector<TimelineOutput*> outputs, const PlaybackWatch& watch,
+                   std::vector<Output*> outputs, const PlaybackWatch& watch,
                    std::function<void(Ticks, std::int64_t)> onProgress);
 
   void show(const Screen& screen) override;
 
  private:
-  std::vector<TimelineOutput*> outputs_;
+  std::vector<Output*> outputs_;
   const PlaybackWatch& watch_;
   std::function<void(Ticks, std::int64_t)> onProgress_;
   Page blank_{};

@@ -5,23 +5,32 @@
 
 namespace ornament {
 
-RunGif::RunGif(const std::string& path, ImageScale scale, CommitGroup* group)
-    : file_(path, group), scale_(scale), samples_(kRunGifFrameSpacing * kPresentFrameTicks) {
-  if (file_.stream())
-    encoder_ = std::make_unique<GifEncoder>(file_.stream(), scale.width(), scale.height(),
-                                            GifEncoder::Looping::Once);
+Result<std::unique_ptr<Output>> RunGif::start(const std::string& path, ImageScale scale,
+                                              CommitGroup& group) {
+  auto file = AtomicFile::create(path, &group);
+  if (!file) return file.failure();
+  return std::unique_ptr<Output>(new RunGif(std::move(*file), scale));
 }
 
+RunGif::RunGif(AtomicFile file, ImageScale scale)
+    : file_(std::move(file)),
+      scale_(scale),
+      encoder_(file_.stream(), scale.width(), scale.height(), GifEncoder::Looping::Once),
+      samples_(kRunGifFrameSpacing * kPresentFrameTicks) {}
+
 void RunGif::add(Ticks at, const Page& picture) {
-  encoder_->add(scalePage(picture, scale_), toHundredths(at));
+  encoder_.add(scalePage(picture, scale_), toHundredths(at));
+}
+
+void RunGif::sampleUntil(Ticks end) {
+  if (playing_) return;
+  samples_.passUntil(end, [&](std::int64_t k, const Page& page) {
+    add(k * kRunGifFrameSpacing * kPresentFrameTicks, page);
+  });
 }
 
 void RunGif::show(Ticks at, const Page& picture, bool playback) {
-  if (!playing_) {
-    samples_.passUntil(at, [&](std::int64_t k, const Page& page) {
-      add(k * kRunGifFrameSpacing * kPresentFrameTicks, page);
-    });
-  }
+  sampleUntil(at);
   samples_.show(at, picture, [](std::int64_t, const Page&) {});
   if (playback) {
     playing_ = true;
@@ -29,15 +38,11 @@ void RunGif::show(Ticks at, const Page& picture, bool playback) {
   }
 }
 
-std::string RunGif::finish(Ticks end) {
-  if (!playing_) {
-    samples_.passUntil(end, [&](std::int64_t k, const Page& page) {
-      add(k * kRunGifFrameSpacing * kPresentFrameTicks, page);
-    });
-  }
-  if (!encoder_->finish(toHundredths(end))) return file_.path() + ": " + encoder_->error();
-  if (!file_.commit()) return file_.error();
-  return {};
+Status RunGif::finish(const RunEnd& end) {
+  sampleUntil(end.at);
+  if (Status encoded = encoder_.finish(toHundredths(end.at)); !encoded)
+    return Failure{file_.path() + ": " + encoded.error()};
+  return file_.commit();
 }
 
 }  // namespace ornament

@@ -5,7 +5,7 @@
 
 #include "record/AtomicFile.h"
 #include "record/GifEncoder.h"
-#include "record/TimelineOutput.h"
+#include "record/Output.h"
 
 namespace ornament {
 
@@ -18,23 +18,24 @@ inline constexpr int kRunGifFrameSpacing = 13;
 
 // The whole run as an animated GIF that plays once, as long as the run: the
 // drawing sampled as above, then each playback page for its own pause.
-class RunGif : public TimelineOutput {
+class RunGif : public Output {
  public:
-  // With a group, finish() leaves the file to it to put in place.
-  RunGif(const std::string& path, ImageScale scale, CommitGroup* group = nullptr);
+  // Starts the file; finish() leaves it to the group to put in place.
+  static Result<std::unique_ptr<Output>> start(const std::string& path, ImageScale scale,
+                                               CommitGroup& group);
 
-  // Empty when the file could be started, else why not.
-  const std::string& error() const { return file_.error(); }
-
+  bool followsRun() const override { return true; }
   void show(Ticks at, const Page& picture, bool playback) override;
-  std::string finish(Ticks end) override;
+  Status finish(const RunEnd& end) override;
 
  private:
+  RunGif(AtomicFile file, ImageScale scale);
   void add(Ticks at, const Page& picture);
+  void sampleUntil(Ticks end);
 
   AtomicFile file_;
   ImageScale scale_;
-  std::unique_ptr<GifEncoder> encoder_;
+  GifEncoder encoder_;
   FixedRateFrames samples_;
   bool playing_ = false;
 };

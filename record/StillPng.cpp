@@ -15,14 +15,13 @@ Page overlayPlaybackPages(const Screen& screen) {
   return overlay;
 }
 
-std::string writeStillPng(const Screen& screen, ImageScale scale, const std::string& path,
-                          CommitGroup* group) {
-  AtomicFile file(path, group);
-  if (!file.stream()) return file.error();
-  if (!encodePng(scalePage(overlayPlaybackPages(screen), scale), file.stream()))
-    return path + ": PNG encoding failed";
-  if (!file.commit()) return file.error();
-  return {};
+Status writeStillPng(const Screen& screen, ImageScale scale, const std::string& path,
+                     CommitGroup* group) {
+  return writeWhole(path, group, [&](std::FILE* out) -> Status {
+    if (!encodePng(scalePage(overlayPlaybackPages(screen), scale), out))
+      return Failure{path + ": PNG encoding failed"};
+    return {};
+  });
 }
 
 }  // namespace ornament

@@ -4,6 +4,7 @@
 
 #include "display/Screen.h"
 #include "record/ImageScale.h"
+#include "record/Result.h"
 
 namespace ornament {
 
@@ -13,10 +14,9 @@ class CommitGroup;
 // pages 1 to 6, each page laid over the one before it in playback order.
 Page overlayPlaybackPages(const Screen& screen);
 
-// Writes that overlay as a palette PNG. Returns an empty string on success,
-// else what went wrong. With a group, the finished file is left to it to put
-// in place.
-std::string writeStillPng(const Screen& screen, ImageScale scale, const std::string& path,
-                          CommitGroup* group = nullptr);
+// Writes that overlay as a palette PNG. With a group, the finished file is
+// left to it to put in place.
+Status writeStillPng(const Screen& screen, ImageScale scale, const std::string& path,
+                     CommitGroup* group = nullptr);
 
 }  // namespace ornament

@@ -2,38 +2,39 @@
 
 namespace ornament {
 
-Video::Video(const std::string& path, int scale, CommitGroup* group)
-    : file_(path, group), scale_{scale, true} {
-  if (!file_.stream()) return;
-  encoder_ = openVideoSink(file_.temporaryPath(), scale_.width(), scale_.height(), loadError_);
-  lastFrame_ = toYuv420(scalePage(lastPicture_, scale_));
+Result<std::unique_ptr<Output>> Video::start(const std::string& path, int scale,
+                                             CommitGroup& group) {
+  auto file = AtomicFile::create(path, &group);
+  if (!file) return file.failure();
+  const ImageScale shape{scale, true};
+  auto encoder = openVideoSink(file->temporaryPath(), shape.width(), shape.height());
+  if (!encoder) return encoder.failure();
+  if (!(*encoder)->error().empty()) return Failure{path + ": " + (*encoder)->error()};
+  return std::unique_ptr<Output>(new Video(std::move(*file), shape, std::move(*encoder)));
 }
 
-std::string Video::error() const {
-  if (!file_.stream()) return file_.error();
-  if (!encoder_) return loadError_;
-  if (!encoder_->error().empty()) return file_.path() + ": " + encoder_->error();
-  return {};
-}
+Video::Video(AtomicFile file, ImageScale scale, std::unique_ptr<VideoSink> encoder)
+    : file_(std::move(file)),
+      scale_(scale),
+      encoder_(std::move(encoder)),
+      lastFrame_(toYuv420(scalePage(lastPicture_, scale_))) {}
 
 void Video::encode(const Page& picture) {
   if (picture != lastPicture_) {
     lastPicture_ = picture;
     lastFrame_ = toYuv420(scalePage(picture, scale_));
   }
-  if (encoder_) encoder_->add(lastFrame_);
+  encoder_->add(lastFrame_);
 }
 
 void Video::show(Ticks at, const Page& picture, bool) {
   frames_.show(at, picture, [&](std::int64_t, const Page& page) { encode(page); });
 }
 
-std::string Video::finish(Ticks end) {
-  frames_.passUntil(end, [&](std::int64_t, const Page& page) { encode(page); });
-  if (!encoder_) return loadError_;
-  if (!encoder_->finish()) return file_.path() + ": " + encoder_->error();
-  if (!file_.commit()) return file_.error();
-  return {};
+Status Video::finish(const RunEnd& end) {
+  frames_.passUntil(end.at, [&](std::int64_t, const Page& page) { encode(page); });
+  if (!encoder_->finish()) return Failure{file_.path() + ": " + encoder_->error()};
+  return file_.commit();
 }
 
 }  // namespace ornament

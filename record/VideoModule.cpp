@@ -20,7 +20,7 @@ std::string modulePath() {
 }
 
 // Loaded once and kept for the life of the process: the sinks' code is in it.
-OpenVideoSinkFunction loadModule(std::string& whyNot) {
+Result<OpenVideoSinkFunction> loadModule() {
   static std::string failure;
   static const OpenVideoSinkFunction open = [] {
     const std::string path = modulePath();
@@ -36,17 +36,16 @@ OpenVideoSinkFunction loadModule(std::string& whyNot) {
     if (!entry) failure = path + ": not the video encoder";
     return entry;
   }();
-  if (!open) whyNot = failure;
+  if (!open) return Failure{failure};
   return open;
 }
 
 }  // namespace
 
-std::unique_ptr<VideoSink> openVideoSink(const std::string& path, int width, int height,
-                                         std::string& whyNot) {
-  const OpenVideoSinkFunction open = loadModule(whyNot);
-  if (!open) return nullptr;
-  return std::unique_ptr<VideoSink>(open(path.c_str(), width, height));
+Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path, int width, int height) {
+  const auto open = loadModule();
+  if (!open) return open.failure();
+  return std::unique_ptr<VideoSink>((*open)(path.c_str(), width, height));
 }
 
 }  // namespace ornament

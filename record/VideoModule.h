@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "record/Result.h"
 #include "record/Yuv420.h"
 
 namespace ornament {
@@ -22,10 +23,10 @@ class VideoSink {
 // The video encoder lives in a module of its own, lib/ornament/ beside the
 // program's bin/, loaded by the first recording that writes a video: FFmpeg
 // brings over a hundred libraries, whose loading would otherwise cost every
-// run of the recorder more than the run itself. Empty, with `whyNot` set, when
-// the module cannot be loaded; otherwise check the sink's error().
-std::unique_ptr<VideoSink> openVideoSink(const std::string& path, int width, int height,
-                                         std::string& whyNot);
+// run of the recorder more than the run itself. A failure when the module
+// cannot be loaded; otherwise check the sink's error(), which crosses the
+// module's boundary as a plain string.
+Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path, int width, int height);
 
 // The module's one entry point.
 using OpenVideoSinkFunction = VideoSink* (*)(const char* path, int width, int height);

@@ -28,9 +28,7 @@ bool sameMeaning(const RecordOptions& a, const RecordOptions& b) {
   if (a.keys.size() != b.keys.size()) return false;
   for (std::size_t i = 0; i < a.keys.size(); ++i)
     if (!sameMoment(a.keys[i].when, b.keys[i].when) || a.keys[i].key != b.keys[i].key) return false;
-  return sameMoment(a.stop, b.stop) && a.tracePath == b.tracePath && a.pagesDir == b.pagesDir &&
-         a.gifPath == b.gifPath && a.stillPath == b.stillPath && a.gifRunPath == b.gifRunPath &&
-         a.videoPath == b.videoPath && a.framesDir == b.framesDir && a.scale == b.scale &&
+  return sameMoment(a.stop, b.stop) && a.outputs == b.outputs && a.scale == b.scale &&
          a.aspect == b.aspect && a.help == b.help && a.version == b.version;
 }
 
@@ -57,13 +55,9 @@ std::vector<std::string> spelt(const RecordOptions& options) {
   for (const ScheduledKey& key : options.keys)
     args.insert(args.end(), {"--key", momentText(key.when) + ":" + keyName(key.key)});
   args.insert(args.end(), {"--until", momentText(options.stop)});
-  const std::pair<const char*, const std::optional<std::string>*> paths[] = {
-      {"--trace", &options.tracePath},    {"--pages", &options.pagesDir},
-      {"--gif", &options.gifPath},        {"--still", &options.stillPath},
-      {"--gif-run", &options.gifRunPath}, {"--video", &options.videoPath},
-      {"--frames", &options.framesDir}};
-  for (const auto& [option, path] : paths)
-    if (*path) args.insert(args.end(), {option, **path});
+  for (const OutputDescription& output : outputTable())
+    if (const auto& path = options.output(output.id))
+      args.insert(args.end(), {std::string(output.option), *path});
   if (options.scale) args.insert(args.end(), {"--scale", std::to_string(*options.scale)});
   if (options.aspect) args.push_back("--aspect");
   if (options.help) args.push_back("--help");

@@ -177,7 +177,8 @@ TEST(GridDrawer, PagesMatchTheStoredPictures) {
         std::equal(pixels.begin(), pixels.end(), expected->pixels.begin(), expected->pixels.end());
     if (!same) {
       std::filesystem::create_directories(actual);
-      writePagePng(pixels, actual / name);
+      const Status written = writePagePng(pixels, actual / name);
+      EXPECT_TRUE(written) << (written ? "" : written.error());
     }
     EXPECT_TRUE(same) << name << " differs; the actual page is in " << actual / name;
   }

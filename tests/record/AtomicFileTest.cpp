@@ -14,6 +14,7 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "record/AtomicDirectory.h"
@@ -25,6 +26,23 @@ namespace ornament {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Started, or the test fails with why not.
+AtomicFile started(const fs::path& path, CommitGroup* group = nullptr) {
+  auto file = AtomicFile::create(path, group);
+  if (!file) throw std::runtime_error(file.error());
+  return std::move(*file);
+}
+AtomicDirectory startedFolder(const fs::path& path, CommitGroup* group = nullptr) {
+  auto folder = AtomicDirectory::create(path, group);
+  if (!folder) throw std::runtime_error(folder.error());
+  return std::move(*folder);
+}
+
+::testing::AssertionResult done(const Status& status) {
+  if (status) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << status.error();
+}
 
 class AtomicFileTest : public ::testing::Test {
  protected:
@@ -66,11 +84,11 @@ TEST_F(AtomicFileTest, CommitReplacesTheTargetAndKeepsItsMode) {
   const fs::path target = dir_ / "out.txt";
   std::ofstream(target) << "old";
   chmod(target.c_str(), 0640);
-  AtomicFile file(target);
+  AtomicFile file = started(target);
   ASSERT_TRUE(file.stream());
   std::fputs("new", file.stream());
   EXPECT_EQ(read(target), "old");  // nothing reaches the target before commit
-  ASSERT_TRUE(file.commit()) << file.error();
+  ASSERT_TRUE(done(file.commit()));
   EXPECT_EQ(read(target), "new");
   EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
   EXPECT_EQ(names(), std::vector<std::string>{"out.txt"});
@@ -80,7 +98,7 @@ TEST_F(AtomicFileTest, AbandonedItLeavesTheTargetAndNoTemporary) {
   const fs::path target = dir_ / "out.txt";
   std::ofstream(target) << "old";
   {
-    AtomicFile file(target);
+    AtomicFile file = started(target);
     std::fputs("half", file.stream());
   }
   EXPECT_EQ(read(target), "old");
@@ -95,11 +113,11 @@ TEST_F(AtomicFileTest, AFailedWriteIsAnErrorAndLeavesNothing) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit small{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &small);
-    AtomicFile file(dir_ / "big.bin");
+    AtomicFile file = started(dir_ / "big.bin");
     const std::string block(1 << 16, 'x');
     std::fwrite(block.data(), 1, block.size(), file.stream());
-    const bool committed = file.commit();
-    const bool named = file.error().find("big.bin") != std::string::npos;
+    const Status committed = file.commit();
+    const bool named = !committed && committed.error().find("big.bin") != std::string::npos;
     _exit(!committed && named ? 0 : 1);
   }
   int status = 0;
@@ -111,12 +129,13 @@ TEST_F(AtomicFileTest, AFailedWriteIsAnErrorAndLeavesNothing) {
 
 TEST_F(AtomicFileTest, AFailedRenameIsAnErrorAndLeavesNothing) {
   const fs::path target = dir_ / "out";
-  AtomicFile file(target);
+  AtomicFile file = started(target);
   std::fputs("data", file.stream());
   // The target turns into a directory that holds something: rename fails.
   fs::create_directories(target / "inside");
-  EXPECT_FALSE(file.commit());
-  EXPECT_NE(file.error().find("out"), std::string::npos) << file.error();
+  const Status committed = file.commit();
+  ASSERT_FALSE(committed);
+  EXPECT_NE(committed.error().find("out"), std::string::npos) << committed.error();
   EXPECT_EQ(names(), std::vector<std::string>{"out"});
   EXPECT_TRUE(fs::is_directory(target / "inside"));
 }
@@ -124,9 +143,9 @@ TEST_F(AtomicFileTest, AFailedRenameIsAnErrorAndLeavesNothing) {
 TEST_F(AtomicFileTest, ALinkToARegularFileIsFollowedAndStays) {
   std::ofstream(dir_ / "real.txt") << "old";
   fs::create_symlink("real.txt", dir_ / "link.txt");
-  AtomicFile file(dir_ / "link.txt");
+  AtomicFile file = started(dir_ / "link.txt");
   std::fputs("new", file.stream());
-  ASSERT_TRUE(file.commit()) << file.error();
+  ASSERT_TRUE(done(file.commit()));
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
   EXPECT_EQ(read(dir_ / "real.txt"), "new");
 }
@@ -139,10 +158,10 @@ TEST_F(AtomicFileTest, ANamedPipeIsWrittenIntoNeverReplaced) {
     }
     if (std::string(name) != "pipe") fs::create_symlink("pipe", dir_ / name);
     auto reader = std::async(std::launch::async, [&] { return read(pipe); });
-    AtomicFile file(dir_ / name);
+    AtomicFile file = started(dir_ / name);
     EXPECT_TRUE(file.writesInto());
     std::fputs("through the pipe", file.stream());
-    ASSERT_TRUE(file.commit()) << file.error();
+    ASSERT_TRUE(done(file.commit()));
     EXPECT_EQ(reader.get(), "through the pipe");
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(strayTemporaries(), 0);
@@ -156,10 +175,11 @@ TEST_F(AtomicFileTest, AFullDeviceIsAnErrorAndStaysADevice) {
     if (errno == EPERM) GTEST_SKIP() << "making a device node needs root";
     FAIL() << std::strerror(errno);
   }
-  AtomicFile file(full);
+  AtomicFile file = started(full);
   std::fputs("cannot fit", file.stream());
-  EXPECT_FALSE(file.commit());
-  EXPECT_NE(file.error().find(std::strerror(ENOSPC)), std::string::npos) << file.error();
+  const Status committed = file.commit();
+  ASSERT_FALSE(committed);
+  EXPECT_NE(committed.error().find(std::strerror(ENOSPC)), std::string::npos) << committed.error();
   EXPECT_TRUE(fs::is_character_file(full));
   EXPECT_EQ(strayTemporaries(), 0);
 }
@@ -168,8 +188,8 @@ TEST_F(AtomicFileTest, WithoutATemporaryDirectoryAPipeIsNotStarted) {
   const fs::path pipe = dir_ / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   setenv("TMPDIR", (dir_ / "no-such-dir").c_str(), 1);
-  AtomicFile file(pipe);
-  EXPECT_FALSE(file.stream());
+  const auto file = AtomicFile::create(pipe);
+  ASSERT_FALSE(file);
   EXPECT_NE(file.error().find("temporary"), std::string::npos) << file.error();
   EXPECT_EQ(names(), std::vector<std::string>{"pipe"});
 }
@@ -182,7 +202,7 @@ TEST_F(AtomicFileTest, AnInterruptedWaitForAPipesReaderWritesNothing) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     catchInterruptions();
-    AtomicFile file(pipe);
+    AtomicFile file = started(pipe);
     std::fputs("never read", file.stream());
     alarm(10);  // not caught: lets a hung test die
     // The signal comes while commit waits; it reaches this thread, the only
@@ -195,7 +215,7 @@ TEST_F(AtomicFileTest, AnInterruptedWaitForAPipesReaderWritesNothing) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       kill(getpid(), SIGTERM);
     });
-    const bool committed = file.commit();
+    const bool committed = file.commit().ok();
     sender.join();
     _exit(!committed && interruption() == SIGTERM ? 0 : 1);
   }
@@ -209,22 +229,21 @@ TEST_F(AtomicFileTest, AnInterruptedWaitForAPipesReaderWritesNothing) {
 TEST_F(AtomicFileTest, ADirectoryAppearsWholeOnCommitOnly) {
   const fs::path target = dir_ / "frames";
   {
-    AtomicDirectory abandoned(target);
-    ASSERT_TRUE(abandoned.ready());
+    AtomicDirectory abandoned = startedFolder(target);
     std::ofstream(abandoned.pathOf("a.png")) << "a";
   }
   EXPECT_EQ(names(), std::vector<std::string>{});
-  AtomicDirectory frames(target);
+  AtomicDirectory frames = startedFolder(target);
   std::ofstream(frames.pathOf("a.png")) << "a";
   EXPECT_FALSE(fs::exists(target));
-  ASSERT_TRUE(frames.commit()) << frames.error();
+  ASSERT_TRUE(done(frames.commit()));
   EXPECT_EQ(read(target / "a.png"), "a");
   EXPECT_EQ(names(), std::vector<std::string>{"frames"});
   // Into a directory that exists: its other files stay, same names replaced.
   std::ofstream(target / "keep") << "k";
-  AtomicDirectory again(target);
+  AtomicDirectory again = startedFolder(target);
   std::ofstream(again.pathOf("a.png")) << "b";
-  ASSERT_TRUE(again.commit());
+  ASSERT_TRUE(done(again.commit()));
   EXPECT_EQ(read(target / "a.png"), "b");
   EXPECT_EQ(read(target / "keep"), "k");
   EXPECT_EQ(names(), std::vector<std::string>{"frames"});
@@ -233,14 +252,13 @@ TEST_F(AtomicFileTest, ADirectoryAppearsWholeOnCommitOnly) {
 TEST_F(AtomicFileTest, FoldersMissingOnTheWayAreMadeAndGoneAgainWhenAbandoned) {
   const fs::path target = dir_ / "new" / "deeper" / "pages";
   {
-    AtomicDirectory abandoned(target);
-    ASSERT_TRUE(abandoned.ready()) << abandoned.error();
+    AtomicDirectory abandoned = startedFolder(target);
     std::ofstream(abandoned.pathOf("page0.png")) << "0";
   }
   EXPECT_EQ(names(), std::vector<std::string>{});
-  AtomicDirectory pages(target);
+  AtomicDirectory pages = startedFolder(target);
   std::ofstream(pages.pathOf("page0.png")) << "0";
-  ASSERT_TRUE(pages.commit()) << pages.error();
+  ASSERT_TRUE(done(pages.commit()));
   EXPECT_EQ(read(target / "page0.png"), "0");
 }
 
@@ -250,16 +268,14 @@ TEST_F(AtomicFileTest, ANameUpToTheLongestAFolderTakesIsWritten) {
   for (const std::string& name :
        {std::string(245, 'a'), std::string(250, 'b'), std::string(255, 'c'),
         std::string(244, 'd') + "\u00e9\u00e9\u00e9\u00e9\u00e9x"}) {
-    AtomicFile file(dir_ / name);
-    ASSERT_TRUE(file.stream()) << file.error();
+    AtomicFile file = started(dir_ / name);
     std::fputs("f", file.stream());
-    ASSERT_TRUE(file.commit()) << file.error();
+    ASSERT_TRUE(done(file.commit()));
     EXPECT_EQ(read(dir_ / name), "f");
     const std::string folderName = "D" + name.substr(1);
-    AtomicDirectory folder(dir_ / folderName);
-    ASSERT_TRUE(folder.ready()) << folder.error();
+    AtomicDirectory folder = startedFolder(dir_ / folderName);
     std::ofstream(folder.pathOf("x")) << "x";
-    ASSERT_TRUE(folder.commit()) << folder.error();
+    ASSERT_TRUE(done(folder.commit()));
     EXPECT_EQ(read(dir_ / folderName / "x"), "x");
     fs::remove(dir_ / name);
     fs::remove_all(dir_ / folderName);
@@ -274,12 +290,12 @@ TEST_F(AtomicFileTest, AGroupPutsEveryOutputInPlaceTogetherOrNone) {
   // made for them, is left.
   {
     CommitGroup group;
-    AtomicFile trace(dir_ / "trace", &group);
+    AtomicFile trace = started(dir_ / "trace", &group);
     std::fputs("t", trace.stream());
-    ASSERT_TRUE(trace.commit());
-    AtomicDirectory pages(dir_ / "new" / "pages", &group);
+    ASSERT_TRUE(done(trace.commit()));
+    AtomicDirectory pages = startedFolder(dir_ / "new" / "pages", &group);
     std::ofstream(pages.pathOf("page0.png")) << "0";
-    ASSERT_TRUE(pages.commit());
+    ASSERT_TRUE(done(pages.commit()));
     EXPECT_EQ(group.size(), 2u);
     EXPECT_FALSE(fs::exists(dir_ / "trace"));
     EXPECT_FALSE(fs::exists(dir_ / "new" / "pages"));
@@ -289,13 +305,13 @@ TEST_F(AtomicFileTest, AGroupPutsEveryOutputInPlaceTogetherOrNone) {
   // Committed: all in place.
   {
     CommitGroup group;
-    AtomicFile trace(dir_ / "trace", &group);
+    AtomicFile trace = started(dir_ / "trace", &group);
     std::fputs("t", trace.stream());
-    ASSERT_TRUE(trace.commit());
-    AtomicDirectory pages(dir_ / "new" / "pages", &group);
+    ASSERT_TRUE(done(trace.commit()));
+    AtomicDirectory pages = startedFolder(dir_ / "new" / "pages", &group);
     std::ofstream(pages.pathOf("page0.png")) << "0";
-    ASSERT_TRUE(pages.commit());
-    EXPECT_EQ(group.commit(), "");
+    ASSERT_TRUE(done(pages.commit()));
+    EXPECT_TRUE(done(group.commit()));
   }
   EXPECT_EQ(read(dir_ / "trace"), "t");
   EXPECT_EQ(read(dir_ / "new" / "pages" / "page0.png"), "0");
@@ -311,14 +327,15 @@ TEST_F(AtomicFileTest, AGroupWhoseDeviceIsFullPutsNothingInPlace) {
     CommitGroup group;
     // The file beside first, the device after: the device is still copied
     // into first, and its failure keeps the file from its place.
-    AtomicFile still(dir_ / "still.png", &group);
+    AtomicFile still = started(dir_ / "still.png", &group);
     std::fputs("s", still.stream());
-    ASSERT_TRUE(still.commit());
-    AtomicFile trace(full, &group);
+    ASSERT_TRUE(done(still.commit()));
+    AtomicFile trace = started(full, &group);
     std::fputs("t", trace.stream());
-    ASSERT_TRUE(trace.commit());
-    const std::string problem = group.commit();
-    EXPECT_NE(problem.find(std::strerror(ENOSPC)), std::string::npos) << problem;
+    ASSERT_TRUE(done(trace.commit()));
+    const Status placed = group.commit();
+    ASSERT_FALSE(placed);
+    EXPECT_NE(placed.error().find(std::strerror(ENOSPC)), std::string::npos) << placed.error();
   }
   EXPECT_EQ(names(), std::vector<std::string>{"full"});
   EXPECT_EQ(strayTemporaries(), 0);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "display/Palette.h"
 #include "record/AtomicFile.h"
@@ -29,11 +30,14 @@ class Gif : public ::testing::Test {
   std::optional<testing::DecodedGif> encode(
       const std::vector<std::pair<IndexedImage, std::int64_t>>& frames, std::int64_t end,
       GifEncoder::Looping looping = GifEncoder::Looping::Forever) {
-    AtomicFile file(path_);
-    GifEncoder gif(file.stream(), frames.front().first.width, frames.front().first.height, looping);
+    auto file = AtomicFile::create(path_);
+    if (!file) throw std::runtime_error(file.error());
+    GifEncoder gif(file->stream(), frames.front().first.width, frames.front().first.height,
+                   looping);
     for (const auto& [image, start] : frames) gif.add(image, start);
-    EXPECT_TRUE(gif.finish(end)) << gif.error();
-    EXPECT_TRUE(file.commit());
+    const Status finished = gif.finish(end);
+    EXPECT_TRUE(finished) << (finished ? "" : finished.error());
+    EXPECT_TRUE(file->commit());
     return testing::readGif(path_);
   }
   fs::path path_;

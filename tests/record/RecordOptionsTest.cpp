@@ -79,22 +79,22 @@ TEST(RecordOptions, DefaultsToTheDrawingAndOnePlaybackCycle) {
   const Ticks drawing = 16911 * 23, cycle = 6 * 23 * 14;
   EXPECT_GT(options.stop.value, drawing + cycle);
   EXPECT_LT(options.stop.value, drawing + 2 * cycle);
-  EXPECT_FALSE(options.tracePath);
-  EXPECT_FALSE(options.pagesDir);
+  EXPECT_FALSE(options.output(OutputId::Trace));
+  EXPECT_FALSE(options.output(OutputId::Pages));
 }
 
 TEST(RecordOptions, ImageOutputsAndTheirScale) {
   const auto plain = std::get<RecordOptions>(parse({"--gif", "a.gif", "--video=v.mp4"}));
-  EXPECT_EQ(plain.gifPath, "a.gif");
-  EXPECT_EQ(plain.videoPath, "v.mp4");
+  EXPECT_EQ(plain.output(OutputId::Gif), "a.gif");
+  EXPECT_EQ(plain.output(OutputId::Video), "v.mp4");
   EXPECT_EQ(plain.imageScale().factor, 1);
   EXPECT_FALSE(plain.imageScale().aspect);
   EXPECT_EQ(plain.videoScale(), 3);  // 960 x 720
   const auto scaled = std::get<RecordOptions>(parse(
       {"--still", "s.png", "--gif-run", "r.gif", "--frames", "f", "--scale", "5", "--aspect"}));
-  EXPECT_EQ(scaled.stillPath, "s.png");
-  EXPECT_EQ(scaled.gifRunPath, "r.gif");
-  EXPECT_EQ(scaled.framesDir, "f");
+  EXPECT_EQ(scaled.output(OutputId::Still), "s.png");
+  EXPECT_EQ(scaled.output(OutputId::GifRun), "r.gif");
+  EXPECT_EQ(scaled.output(OutputId::Frames), "f");
   EXPECT_EQ(scaled.imageScale().width(), 1600);
   EXPECT_EQ(scaled.imageScale().height(), 1200);
   EXPECT_EQ(scaled.videoScale(), 5);
@@ -179,7 +179,7 @@ TEST(RecordOptions, OnlyKeyMayBeRepeated) {
   const auto parsed = parse({"--key", "#1:left", "--key", "#1:left", "--key=#2:esc"});
   ASSERT_TRUE(std::holds_alternative<RecordOptions>(parsed));
   EXPECT_EQ(std::get<RecordOptions>(parsed).keys.size(), 3u);
-  EXPECT_NE(std::string(kRecordUsage).find("(repeatable)"), std::string::npos);
+  EXPECT_NE(recordUsage().find("(repeatable)"), std::string::npos);
 }
 
 TEST(RecordOptions, ARefusalEchoesControlCharactersEscaped) {
