@@ -3,22 +3,29 @@
 // terminal it was started from.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "apps/CommandLine.h"
 #include "display/Display.h"
+#include "display/PrintableText.h"
 #include "display/terminal/TerminalBackend.h"
+#include "display/window/ForeignWindow.h"
 #include "display/window/WindowBackend.h"
 #include "frame/Program.h"
+#include "frame/RunsAnew.h"
 #include "ornament/GridDrawer.h"
 
 namespace {
 
 constexpr int kLargestScale = 16;
+constexpr int kDefaultCycleSeconds = 60;
+constexpr int kLongestCycleSeconds = 24 * 60 * 60;
 
 const char* const kUsage =
     "usage: ornament [--fullscreen] [--scale N] [--terminal]\n"
+    "       ornament --root | --window-id ID [--cycle SECONDS]\n"
     "\n"
     "Draws an ornament of wavy strokes and rosettes dot by dot, then plays it back\n"
     "so that the dots seem to run along its lines. Opens a window on the desktop;\n"
@@ -28,12 +35,32 @@ const char* const kUsage =
     "  --scale N     open the window at N x 320 x 240 pixels (1 to 16); by default\n"
     "                the largest that fits in about 80 % of the desktop\n"
     "  --terminal    run in the terminal even where a desktop is there\n"
+    "  --root        as a screensaver: draw into the window XScreenSaver names in\n"
+    "                XSCREENSAVER_WINDOW, or else the whole screen (the root window)\n"
+    "  --window-id ID  as a screensaver: draw into the X window ID (0x... or decimal)\n"
+    "  --cycle SECONDS  as a screensaver: start anew after SECONDS of playback\n"
+    "                (1 to 86400, default 60)\n"
     "  --help        show this help\n"
     "  --version     show the version\n"
     "\n"
     "Keys: Enter starts playback while the ornament is drawn, and ends playback\n"
     "when pressed twice; the left and right arrows halve and double its speed;\n"
-    "Esc ends it. In the window, Pause freezes everything until the next key.\n";
+    "Esc ends it. In the window, Pause freezes everything until the next key.\n"
+    "As a screensaver it takes no keys, and runs until SIGTERM or its window goes.\n";
+
+// The screensaver: runs anew forever in a window it is given, with no
+// terminal to fall back on.
+int runScreensaver(const ornament::WindowOptions& window, int cycleSeconds) {
+  using namespace ornament;
+  std::string whyNot;
+  std::unique_ptr<Backend> backend = openWindowBackend(whyNot, window);
+  if (!backend) {
+    std::fprintf(stderr, "ornament: %s\n", whyNot.c_str());
+    return 1;
+  }
+  Display display(*backend);
+  return runProgramAnew(display, *backend, drawOrnament, Ticks(cycleSeconds) * kTicksPerSecond);
+}
 
 }  // namespace
 
@@ -42,6 +69,8 @@ int main(int argc, char** argv) {
 
   WindowOptions window;
   bool terminalOnly = false;
+  bool root = false;
+  std::optional<int> cycleSeconds;
   const std::vector<CommandLineOption> options = {
       {"--fullscreen", false,
        [&](std::string_view) -> std::optional<std::string> {
@@ -62,6 +91,27 @@ int main(int argc, char** argv) {
          terminalOnly = true;
          return {};
        }},
+      {"--root", false,
+       [&](std::string_view) -> std::optional<std::string> {
+         root = true;
+         return {};
+       }},
+      {"--window-id", true,
+       [&](std::string_view value) -> std::optional<std::string> {
+         window.foreignWindow = parseXWindowId(value);
+         if (!window.foreignWindow)
+           return "--window-id: '" + std::string(value) + "' is not an X window id";
+         return {};
+       }},
+      {"--cycle", true,
+       [&](std::string_view value) -> std::optional<std::string> {
+         cycleSeconds = parseWholeNumber(value, 1, kLongestCycleSeconds);
+         if (!cycleSeconds)
+           return "--cycle: '" + std::string(value) +
+                  "' is not a whole number of seconds from 1 to " +
+                  std::to_string(kLongestCycleSeconds);
+         return {};
+       }},
   };
   if (auto status =
           parseCommandLine("ornament", kUsage, options,
@@ -71,6 +121,34 @@ int main(int argc, char** argv) {
     std::fputs("ornament: --fullscreen and --scale are for the window, not --terminal\n", stderr);
     return 2;
   }
+  const bool screensaver = root || window.foreignWindow;
+  if (screensaver && (terminalOnly || window.fullScreen || window.scale)) {
+    std::fputs(
+        "ornament: --root and --window-id draw into a given window: no --fullscreen, --scale "
+        "or --terminal\n",
+        stderr);
+    return 2;
+  }
+  if (root && window.foreignWindow) {
+    std::fputs("ornament: --root or --window-id, not both\n", stderr);
+    return 2;
+  }
+  if (cycleSeconds && !screensaver) {
+    std::fputs("ornament: --cycle is for the screensaver (--root or --window-id)\n", stderr);
+    return 2;
+  }
+  if (root) {
+    // XScreenSaver's convention: its window in the environment, else the
+    // whole screen.
+    const char* saverWindow = std::getenv("XSCREENSAVER_WINDOW");
+    window.foreignWindow = saverWindow && *saverWindow ? parseXWindowId(saverWindow) : 0;
+    if (!window.foreignWindow) {
+      std::fprintf(stderr, "ornament: XSCREENSAVER_WINDOW='%s' is not an X window id\n",
+                   printable(saverWindow).c_str());
+      return 1;
+    }
+  }
+  if (screensaver) return runScreensaver(window, cycleSeconds.value_or(kDefaultCycleSeconds));
 
   // Where the screen goes: a window if a desktop is there, else the terminal.
   // Each backend says why it cannot start, and the next is tried in its place.

@@ -1,7 +1,6 @@
 #include "display/window/WindowBackend.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,10 +9,12 @@
 #include <thread>
 
 #include "display/QuitSignals.h"
+#include "display/window/ForeignWindow.h"
 #include "display/window/PageScaler.h"
 #include "display/window/PauseClock.h"
 #include "display/window/PresentPacer.h"
 #include "display/window/SdlKeys.h"
+#include "display/window/SoftwareGl.h"
 #include "display/window/VideoDriver.h"
 #include "display/window/WindowLayout.h"
 #include "display/window/XErrors.h"
@@ -37,23 +38,6 @@ bool isSet(const char* name) {
   return value && *value;
 }
 
-// Whether an OpenGL renderer draws on a software rasteriser, as on a machine
-// without a graphics driver (or under Xvfb). SDL's own software renderer does
-// the same two passes in about half the time there.
-bool onSoftwareGl(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
-  using GetString = const GLubyte*(APIENTRY*)(GLenum);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const auto* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
-  if (!name) return false;
-  const std::string_view rasteriser(name);
-  for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-    if (rasteriser.find(software) != std::string_view::npos) return true;
-  return false;
-}
-
 PresentPacer::Time sinceEpoch(HostClock::time_point t) {
   return t.time_since_epoch();
 }
@@ -74,6 +58,7 @@ class WindowBackend final : public Backend {
   std::optional<int> quitRequested() override;
 
  private:
+  bool foreign() const { return options_.foreignWindow.has_value(); }
   bool createRenderer(Uint32 flags);
   void readRefreshRate();
   // Events are handled as they come; typed keys go straight into `keys`.
@@ -122,7 +107,8 @@ WindowBackend::~WindowBackend() {
 bool WindowBackend::open(std::string& whyNot) {
   const DesktopEnvironment desktop = currentDesktopEnvironment();
 #if defined(__unix__) && !defined(__APPLE__)
-  VideoDriverChoice drivers = chooseVideoDrivers(desktop);
+  VideoDriverChoice drivers =
+      foreign() ? foreignWindowDrivers(desktop) : chooseVideoDrivers(desktop);
   // SDL would wait forever on an X server that took the connection and froze.
   leaveOutSilentX(drivers, desktop, kXServerAnswerLimit);
   if (drivers.whyNot) {
@@ -166,17 +152,22 @@ bool WindowBackend::open(std::string& whyNot) {
   // on lasts only an instant.
   // 320 x 240: the page's width by the height that gives it 4:3.
   const Uint32 fullScreen = options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  window_ = SDL_CreateWindow(
-      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidthPx * scale,
-      kScreenWidthPx * 3 / 4 * scale,
-      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
+  if (foreign()) {
+    window_ = openForeignWindow(*options_.foreignWindow, whyNot);
+    if (!window_) return false;
+  } else {
+    window_ = SDL_CreateWindow(
+        kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidthPx * scale,
+        kScreenWidthPx * 3 / 4 * scale,
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
+  }
   if (!window_) {
     whyNot = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   // The two-pass scaling needs a render target; the software renderer always
-  // has one.
-  bool created = createRenderer(0);
+  // has one. A foreign window's visual is its owner's choice: software only.
+  bool created = !foreign() && createRenderer(0);
   if (created && !isSet("SDL_RENDER_DRIVER") && onSoftwareGl(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -193,7 +184,7 @@ bool WindowBackend::open(std::string& whyNot) {
   }
   readRefreshRate();
   if (options_.fullScreen) SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
+  if (!foreign()) SDL_StartTextInput();
   return true;
 }
 
@@ -224,6 +215,10 @@ void WindowBackend::readRefreshRate() {
 }
 
 void WindowBackend::show(const Screen& screen) {
+  // A foreign window is its owner's to show and hide; it shows the last
+  // picture until the next, as a screensaver's does between runs.
+  if (foreign() && screen.mode() == ScreenMode::Text) return;
+  if (foreign()) windowShown_ = true;
   if (screen.mode() == ScreenMode::Text) {
     // The text screen is not shown: the program's one line lasts an instant,
     // and at the end the window simply goes away.
@@ -266,6 +261,7 @@ void WindowBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
 
 std::optional<int> WindowBackend::quitRequested() {
   if (auto status = QuitSignals::status()) return status;
+  if (foreign() && windowLost()) return 0;
   return quit_;
 }
 
@@ -312,7 +308,11 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
           break;
       }
       break;
+    case SDL_SYSWMEVENT:
+      if (foreignWindowGone(event, window_)) quit_ = 0;
+      break;
     case SDL_KEYDOWN: {
+      if (foreign()) break;
       swallowText_ = false;
       TranslatedKey key = translateKeyDown(event.key.keysym.sym, event.key.keysym.mod);
       if (key.meaning == KeyMeaning::Key) keys.push(std::move(key.code));
@@ -321,7 +321,7 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
       break;
     }
     case SDL_TEXTINPUT:
-      if (swallowText_) break;
+      if (swallowText_ || foreign()) break;
       for (KeyCode& code : translateText(event.text.text)) keys.push(std::move(code));
       break;
     case SDL_RENDER_TARGETS_RESET:

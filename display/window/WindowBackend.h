@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/Backend.h"
@@ -11,6 +12,10 @@ namespace ornament {
 struct WindowOptions {
   bool fullScreen = false;  // on the whole desktop (Alt+Enter or F11 leave it)
   int scale = 0;            // N x 320 x 240 pixels; 0: the largest that fits
+  // Draw into this X window of another program's (0: the root window), as a
+  // screensaver does: no window of its own, no keys (the saver ends on
+  // input), and its end, when the window goes away, is a quiet status 0.
+  std::optional<unsigned long> foreignWindow;
 };
 
 // Opens the window backend: an SDL window that shows the visible page in its

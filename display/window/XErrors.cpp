@@ -19,9 +19,19 @@ using ErrorHandler = int (*)(::Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
 ErrorHandler previousErrorHandler = nullptr;
+// Set and read on the program's one thread: Xlib calls its handler from
+// inside the request that met the error.
+XID forgivenWindow = 0;
+bool lostForgivenWindow = false;
 
 int onProtocolError(::Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  if (lostForgivenWindow) return 0;
+  if (forgivenWindow && error->resourceid == forgivenWindow &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    lostForgivenWindow = true;
+    return 0;
+  }
   return previousErrorHandler ? previousErrorHandler(display, error) : 0;
 }
 
@@ -48,6 +58,15 @@ std::string& lossLine() {
 }
 
 }  // namespace
+
+void forgiveLossOfWindow(unsigned long window) {
+  forgivenWindow = window;
+  lostForgivenWindow = false;
+}
+
+bool windowLost() {
+  return lostForgivenWindow;
+}
 
 void handleXErrors(const std::string& display) {
   // The Xlib that SDL's x11 driver loads: kept loaded from here on, so that

@@ -28,4 +28,12 @@ namespace ornament {
 // Loads Xlib if it is not loaded yet; it need not be linked in.
 void handleXErrors(const std::string& display);
 
+// A window of another program, drawn into, may be destroyed at any moment:
+// the requests on their way to it then fail with BadWindow or BadDrawable.
+// From here on those errors of `window` are let pass, and so is every error
+// after the first of them, since the program only ends from there.
+void forgiveLossOfWindow(unsigned long window);
+// Whether such an error came: the window is gone.
+bool windowLost();
+
 }  // namespace ornament

@@ -1,0 +1,91 @@
+#include "display/window/ForeignWindow.h"
+
+#include <SDL_syswm.h>
+
+#include <charconv>
+
+#include "display/window/XErrors.h"
+
+// Last: Xlib defines macros with common names (None, Status, Bool).
+#include <X11/Xlib.h>
+
+namespace ornament {
+
+namespace {
+
+::Display* sdlConnectionOf(SDL_Window* window, Window* xWindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  if (xWindow) *xWindow = info.info.x11.window;
+  return info.info.x11.display;
+}
+
+// The root window of the display SDL opened: asked of SDL's own connection,
+// through a window of SDL's that is never shown.
+Window rootWindow() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  if (!probe) return 0;
+  ::Display* display = sdlConnectionOf(probe, nullptr);
+  const Window root = display ? DefaultRootWindow(display) : 0;
+  SDL_DestroyWindow(probe);
+  return root;
+}
+
+}  // namespace
+
+std::optional<unsigned long> parseXWindowId(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  unsigned long id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || id == 0)
+    return std::nullopt;
+  return id;
+}
+
+VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment) {
+  if (!environment.x11Display) return {"", "no X display to draw into (DISPLAY is not set)"};
+  return {"x11", std::nullopt};
+}
+
+SDL_Window* openForeignWindow(unsigned long id, std::string& whyNot) {
+  const Window target = id ? id : rootWindow();
+  if (!target) {
+    whyNot = std::string("cannot find the root window: ") + SDL_GetError();
+    return nullptr;
+  }
+  forgiveLossOfWindow(target);
+  SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(target));
+  Window xWindow = 0;
+  ::Display* display = window ? sdlConnectionOf(window, &xWindow) : nullptr;
+  if (display) {
+    // SDL selects no events on a window it did not make: its size changes,
+    // its end and its uncovering come only when asked for.
+    XSelectInput(display, xWindow, StructureNotifyMask | ExposureMask);
+    XSync(display, False);
+  }
+  if (!window || !display || windowLost()) {
+    char named[32];
+    std::snprintf(named, sizeof named, "0x%lx", target);
+    whyNot = std::string("there is no window ") + named + " to draw into";
+    if (window && !display) whyNot += std::string(": ") + SDL_GetError();
+    if (window) SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  return window;
+}
+
+bool foreignWindowGone(const SDL_Event& event, SDL_Window* window) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& xEvent = event.syswm.msg->msg.x11.event;
+  Window xWindow = 0;
+  return xEvent.type == DestroyNotify && sdlConnectionOf(window, &xWindow) &&
+         xEvent.xdestroywindow.window == xWindow;
+}
+
+}  // namespace ornament

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "display/window/VideoDriver.h"
+
+namespace ornament {
+
+// A window that another program made, drawn into as a screensaver's hack
+// draws: XScreenSaver's window, the root window, any X window named by its
+// id. SDL takes such a window as it is and watches nothing on it; these add
+// what a hack needs.
+
+// An X window id as XScreenSaver ($XSCREENSAVER_WINDOW) and xwininfo write
+// it: "0x" and hex digits, or decimal. Nothing for anything else, or 0.
+std::optional<unsigned long> parseXWindowId(std::string_view text);
+
+// A foreign window is an X window: SDL's x11 driver alone, whatever else the
+// desktop offers.
+VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment);
+
+// SDL's window on the X window `id`, 0 for the root window of the display
+// SDL opened. It follows the window's size (its structure events are selected
+// on SDL's own connection) and is redrawn when uncovered; errors that come of
+// the window going away are let pass (see forgiveLossOfWindow). Null, with
+// the reason in `whyNot`, when there is no such window.
+SDL_Window* openForeignWindow(unsigned long id, std::string& whyNot);
+
+// Whether the event says the foreign window is gone (destroyed by its owner).
+bool foreignWindowGone(const SDL_Event& event, SDL_Window* window);
+
+}  // namespace ornament
