@@ -1,6 +1,8 @@
 #include "apps/CommandLine.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "display/PrintableText.h"
 
@@ -30,6 +32,16 @@ std::optional<int> parseCommandLine(std::string_view program, std::string_view u
     std::fprintf(err, "%.*s: %s\n", int(program.size()), program.data(), printable(why).c_str());
     return 2;
   };
+  // The help or the version written whole, or one line why not (a full
+  // device, a closed pipe) and status 1.
+  const auto answered = [&] {
+    errno = 0;
+    if (std::fflush(out) == 0 && !std::ferror(out)) return 0;
+    const std::string why = errno ? std::strerror(errno) : "write failed";
+    std::fprintf(err, "%.*s: standard output: %s\n", int(program.size()), program.data(),
+                 why.c_str());
+    return 1;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view name = args[i];
     std::optional<std::string_view> value;
@@ -39,11 +51,11 @@ std::optional<int> parseCommandLine(std::string_view program, std::string_view u
     }
     if (!value && (name == "--help" || name == "-h")) {
       std::fwrite(usage.data(), 1, usage.size(), out);
-      return std::fflush(out) == 0 ? 0 : 1;
+      return answered();
     }
     if (!value && name == "--version") {
       std::fprintf(out, "%s\n", versionLine(program).c_str());
-      return std::fflush(out) == 0 ? 0 : 1;
+      return answered();
     }
     const CommandLineOption* option = nullptr;
     for (const CommandLineOption& candidate : options)

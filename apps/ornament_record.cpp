@@ -3,9 +3,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -79,13 +82,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const RecordOptions& options = std::get<RecordOptions>(parsed);
-  if (options.help) {
-    std::fputs(recordUsage().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(kRecordVersion, stdout);
-    return 0;
+  if (options.help || options.version) {
+    std::fputs(options.help ? recordUsage().c_str() : kRecordVersion, stdout);
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    return fail(std::string("standard output: ") + (errno ? std::strerror(errno) : "write failed"));
   }
   try {
     return record(options);
@@ -95,5 +96,11 @@ int main(int argc, char** argv) {
                  "ornament-record: interrupted by signal %d (%s); unfinished outputs not written\n",
                  interrupted.signal, strsignal(interrupted.signal));
     dieOf(interrupted.signal);
+  } catch (const std::bad_alloc&) {
+    // A memory limit (ulimit -v) reached: the outputs were abandoned as for
+    // a signal.
+    return fail("out of memory; unfinished outputs not written");
+  } catch (const std::exception& error) {
+    return fail(std::string(error.what()) + "; unfinished outputs not written");
   }
 }

@@ -60,7 +60,9 @@ class PageSet {
   void makeNotedCopy() const;
   void forgetNotedCopy() const;
 
-  mutable std::array<Page, kPageCount> pages_{};
+  // On the heap: half a megabyte would not fit on a small stack (ulimit -s),
+  // where a Display is often made.
+  mutable std::vector<Page> pages_ = std::vector<Page>(kPageCount);
   // The copy that has been noted but not made yet; -1 when there is none.
   mutable int copySource_ = -1, copyDestination_ = -1;
   mutable std::vector<LoggedPixel> sourceLog_;

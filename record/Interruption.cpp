@@ -1,6 +1,7 @@
 #include "record/Interruption.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -17,6 +18,37 @@ void note(int signal) {
   arrived = signal;
 }
 
+// Whether the signal ends a process by default and may be caught. The
+// crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) are
+// left to end it at once: after one, nothing more can be trusted to run.
+bool endsTheRun(int signal) {
+  for (int one : {
+           SIGINT,
+           SIGTERM,
+           SIGHUP,
+           SIGQUIT,
+           SIGPIPE,
+           SIGALRM,
+           SIGVTALRM,
+           SIGPROF,
+           SIGUSR1,
+           SIGUSR2,
+           SIGXCPU,
+           SIGIO,
+#ifdef SIGPWR
+           SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+           SIGSTKFLT,
+#endif
+       })
+    if (signal == one) return true;
+#if defined(SIGRTMIN) && !defined(__EMSCRIPTEN__)
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return true;
+#endif
+  return false;
+}
+
 }  // namespace
 
 void catchInterruptions() {
@@ -24,7 +56,9 @@ void catchInterruptions() {
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked open or write returns EINTR
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &action, nullptr);
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (endsTheRun(signal)) sigaction(signal, &action, nullptr);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int interruption() {
@@ -36,7 +70,13 @@ void throwIfInterrupted() {
 }
 
 void dieOf(int signal) {
+  const struct rlimit noCore {};
+  setrlimit(RLIMIT_CORE, &noCore);
   std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal);
   std::_Exit(128 + signal);
 }

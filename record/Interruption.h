@@ -8,10 +8,14 @@ struct Interrupted {
   int signal;
 };
 
-// From here on SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader that went away)
-// only note themselves: a handler cannot safely remove files, so the
-// recorder checks at every step and unwinds. Blocking calls are not
-// restarted, so a wait on a named pipe ends.
+// From here on every signal that would end the process and that a handler
+// may catch (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE from a reader that
+// went away, SIGXCPU from a CPU limit, the alarms, the user's and the
+// real-time signals) only notes itself: a handler cannot safely remove
+// files, so the recorder checks at every step and unwinds. Blocking calls
+// are not restarted, so a wait on a named pipe ends. SIGXFSZ is ignored, so
+// that a write past a file size limit fails as a full disk does ("File too
+// large") instead of killing the process with its temporaries in place.
 void catchInterruptions();
 
 // The signal that arrived, or 0.
@@ -20,7 +24,8 @@ int interruption();
 // Throws Interrupted when a signal arrived.
 void throwIfInterrupted();
 
-// Ends the process as that signal would have, after the cleanup is done.
+// Ends the process as that signal would have, after the cleanup is done
+// (without a core dump: SIGQUIT here is a request to stop, not a crash).
 [[noreturn]] void dieOf(int signal);
 
 }  // namespace ornament

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "apps/CommandLine.h"
 
@@ -58,6 +60,33 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndStop) {
   EXPECT_EQ(version.out, versionLine("prog") + "\n");
   EXPECT_TRUE(version.out.starts_with("prog ")) << version.out;
   EXPECT_EQ(version.err, "");
+}
+
+// A stream whose every write fails as a full device's does.
+std::FILE* fullStream() {
+  const cookie_io_functions_t full = {nullptr,
+                                      [](void*, const char*, std::size_t) -> ssize_t {
+                                        errno = ENOSPC;
+                                        return -1;
+                                      },
+                                      nullptr, nullptr};
+  return fopencookie(nullptr, "w", full);
+}
+
+TEST(CommandLine, HelpOrVersionThatCannotBeWrittenSaysSoWithStatusOne) {
+  for (const char* asked : {"--help", "--version"}) {
+    std::FILE* out = fullStream();
+    char* errText = nullptr;
+    std::size_t errSize = 0;
+    std::FILE* err = open_memstream(&errText, &errSize);
+    EXPECT_EQ(parseCommandLine("prog", "usage: prog\n", {}, {asked}, out, err), 1) << asked;
+    std::fclose(err);
+    EXPECT_EQ(std::string(errText, errSize),
+              "prog: standard output: " + std::string(std::strerror(ENOSPC)) + "\n")
+        << asked;
+    std::free(errText);
+    std::fclose(out);
+  }
 }
 
 TEST(CommandLine, OptionsAreTakenWithTheirValuesInEitherForm) {

@@ -8,6 +8,8 @@ set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Our own node of the kernel's always-full device (char 1:7), where we may make one.
+mknod "$work/full" c 1 7 2>/dev/null || echo "no device node of our own here: the full-device cases are skipped"
 
 for program in "$@"; do
   name=$(basename "$program")
@@ -23,6 +25,27 @@ for program in "$@"; do
   ((status == 0)) || fail "$name --version: status $status"
   [[ "$(cat "$work/out")" =~ ^$name\ [0-9]+(\.[0-9]+)+$ ]] || fail "$name --version: '$(cat "$work/out")'"
   [[ ! -s "$work/err" ]] || fail "$name --version wrote to standard error"
+
+  # A small stack (ulimit -s 500) takes the program's start: nothing large
+  # sits on it.
+  for asked in --help --version; do
+    status=0
+    (ulimit -s 500 && exec "$program" "$asked") >"$work/out" 2>"$work/err" || status=$?
+    ((status == 0)) || fail "$name $asked with a 500 kB stack: status $status"
+    [[ -s "$work/out" ]] || fail "$name $asked with a 500 kB stack wrote nothing"
+  done
+
+  # Help or version onto a full device: one line why, status 1.
+  if [[ -c "$work/full" ]]; then
+    for asked in --help --version; do
+      status=0
+      "$program" "$asked" >"$work/full" 2>"$work/err" || status=$?
+      ((status == 1)) || fail "$name $asked onto a full device: status $status, not 1"
+      [[ $(wc -l <"$work/err") == 1 ]] || fail "$name $asked onto a full device: '$(cat "$work/err")'"
+      grep -qF "No space left on device" "$work/err" ||
+        fail "$name $asked onto a full device does not say why: $(cat "$work/err")"
+    done
+  fi
 
   for bad in --bogus extra; do
     status=0
