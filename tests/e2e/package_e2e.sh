@@ -96,4 +96,42 @@ status=0
 [[ ! -e "$work/alone/t" && ! -e "$work/alone/v.mp4" ]] || fail "a recorder without its video module wrote files"
 pass "a recorder without its video module says so in one line and writes nothing"
 pass "from the unpacked package: ornament-record runs and writes a video, man -l reads every page"
+
+# --- what a desktop lists ----------------------------------------------------------
+share=$work/root/usr/share
+entry=$share/applications/ornament.desktop
+[[ -f $entry ]] || fail "the package holds no ornament.desktop"
+out=$(desktop-file-validate "$entry" 2>&1) && [[ -z $out ]] || fail "desktop-file-validate: $out"
+grep -qx "StartupWMClass=ornament" "$entry" || fail "ornament.desktop names no StartupWMClass=ornament"
+metainfo=("$share"/metainfo/*.metainfo.xml)
+[[ -f ${metainfo[0]} ]] || fail "the package holds no metainfo"
+appstreamcli validate --no-net "${metainfo[0]}" >"$work/appstream" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$work/appstream")"
+grep -q "<launchable type=\"desktop-id\">ornament.desktop</launchable>" "${metainfo[0]}" ||
+  fail "the metainfo does not launch ornament.desktop"
+for size in 16 24 32 48 64 128 256 512; do
+  icon=$share/icons/hicolor/${size}x${size}/apps/ornament.png
+  [[ "$(file -b "$icon")" == "PNG image data, $size x $size,"* ]] ||
+    fail "the ${size}px icon: $(file -b "$icon" 2>&1)"
+done
+# The icons show the ornament in its light red and light blue, on black:
+# red and blue well lit on the whole, green (in both at a third) less so.
+for size in 16 256; do
+  read -r red green blue < <(convert "$share/icons/hicolor/${size}x${size}/apps/ornament.png" \
+    -format '%[fx:int(100*mean.r)] %[fx:int(100*mean.g)] %[fx:int(100*mean.b)]\n' info:)
+  ((red >= 10 && blue >= 10 && green < red && green < blue)) ||
+    fail "the ${size}px icon's mean colour (%): red $red, green $green, blue $blue"
+done
+saver=$share/xscreensaver/config/ornament.xml
+grep -q '<command arg="--root"/>' "$saver" || fail "the XScreenSaver entry does not run ornament --root"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *libdecor-0-plugin-1-cairo* ]] || fail "the package does not recommend libdecor's plugin: $recommends"
+[[ $(dpkg-deb -f "$deb" Section) == x11 ]] || fail "the package's section: $(dpkg-deb -f "$deb" Section)"
+pass "the menu entry, metainfo, icons 16 to 512 px and the XScreenSaver entry validate"
+
+# lintian as a user would run it; it finds no error (its warnings are shown).
+lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
+grep -v "running with root privileges" "$work/lintian" || true
+! grep -q "^E:" "$work/lintian" || fail "lintian finds errors: $(grep "^E:" "$work/lintian")"
+pass "lintian: no errors"
 echo PASS
