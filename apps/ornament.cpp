@@ -43,9 +43,9 @@ const char* const kUsage =
     "  --help        show this help\n"
     "  --version     show the version\n"
     "\n"
-    "Keys: Enter starts playback while the ornament is drawn, and ends playback\n"
-    "when pressed twice; the left and right arrows halve and double its speed;\n"
-    "Esc ends it. In the window, Pause freezes everything until the next key.\n"
+    "Keys: Enter starts playback while the ornament is drawn, and ends the program\n"
+    "during playback; the left and right arrows halve and double the speed; Esc\n"
+    "ends the program. In the window, Pause freezes everything until the next key.\n"
     "As a screensaver it takes no keys, and runs until SIGTERM or its window goes.\n";
 
 // The screensaver: runs anew forever in a window it is given, with no

@@ -21,9 +21,9 @@ const char* const kUsage =
     "  --help     show this help\n"
     "  --version  show the version\n"
     "\n"
-    "Keys: Enter starts playback while the ornament is drawn, and ends playback\n"
-    "when pressed twice; the left and right arrows halve and double its speed;\n"
-    "Esc ends it; Ctrl+Z suspends it.\n";
+    "Keys: Enter starts playback while the ornament is drawn, and ends the program\n"
+    "during playback; the left and right arrows halve and double the speed; Esc\n"
+    "ends the program; Ctrl+Z suspends it.\n";
 
 }  // namespace
 

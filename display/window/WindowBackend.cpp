@@ -30,7 +30,7 @@ constexpr int kLongestSleepMs = 250;
 
 // The keys in brief, for a first-time user; nothing on the picture changes.
 constexpr const char* kTitle =
-    "ornament \u2014 Enter: play \u00b7 \u2190/\u2192: speed \u00b7 Esc: quit";
+    "ornament \u2014 Enter: play, then end \u00b7 \u2190/\u2192: slower/faster \u00b7 Esc: quit";
 constexpr const char* kPausedTitle = "ornament \u2014 paused: any key goes on";
 
 bool isSet(const char* name) {

@@ -65,9 +65,9 @@ eventually 30 shows_picture tall 0 225 600 450 || fail "the picture in a tall wi
 
 step "left arrows slow playback down"
 resize 960 720
-# Twelve keys, six of them read for the speed: a pause of 23 x 64 steps,
-# 2.1 s (if they arrive in two bursts, one fewer may count: still 1.07 s).
-keys Left Left Left Left Left Left Left Left Left Left Left Left
+# Six keys, each read by a speed poll of its own: a pause of 23 x 64 steps,
+# 2.1 s.
+keys Left Left Left Left Left Left
 eventually 60 pictures_stand slow || fail "playback did not slow down after the left arrows"
 
 step "Pause in playback: the key that ends the pause does not reach the program"
@@ -80,8 +80,8 @@ eventually 30 pictures_change after-pause || fail "playback does not go on after
 alive "$program" || fail "the Esc that ended the pause ended the program"
 
 step "Esc ends the program"
-# Typed while a page is shown, one Esc is read by the next poll for the speed,
-# which ends the program.
+# Typed while a page is shown, one Esc is read by the next speed poll, which
+# ends the program.
 keys Escape
 expect_end main 5
 
@@ -140,7 +140,7 @@ slow_playback() {
   eventually 30 shows_picture "$1" 0 0 960 720 || fail "$1: no picture"
   keys Return
   eventually 30 pictures_change "$1-playing" || fail "$1: playback did not start"
-  keys Left Left Left Left Left Left Left Left Left Left Left Left
+  keys Left Left Left Left Left Left
   eventually 60 pictures_stand "$1-slow" || fail "$1: playback did not slow down"
 }
 

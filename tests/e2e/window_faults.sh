@@ -31,9 +31,9 @@ random_sleep() {
   sleep "$((ms / 1000)).$(printf %03d $((ms % 1000)))"
 }
 
-# Twelve left arrows: six read for the speed make every page stand for
-# 23 x 64 countdown steps (2.1 s), after about as long again.
-slow_down() { keys Left Left Left Left Left Left Left Left Left Left Left Left; }
+# Six left arrows, each read by a speed poll of its own, make every page stand
+# for 23 x 64 countdown steps (2.1 s), after about as long again.
+slow_down() { keys Left Left Left Left Left Left; }
 
 # Brings the running program into phase $1 at a random moment of it.
 enter_phase() {
@@ -48,9 +48,9 @@ enter_phase() {
       random_sleep 0 500
       keys Return
       sleep 0.3
-      # Five read for the speed: pages stand for 23 x 32 steps (1.07 s)
-      # after about as long again; the moment falls inside those.
-      keys Left Left Left Left Left Left Left Left Left Left
+      # Five: pages stand for 23 x 32 steps (1.07 s) after about as long
+      # again; the moment falls inside those.
+      keys Left Left Left Left Left
       random_sleep 1300 3000
       ;;
     frozen)

@@ -76,7 +76,7 @@ record_pages() {
 }
 
 # The window's title: the program's name and its keys in brief.
-title="ornament — Enter: play · ←/→: speed · Esc: quit"
+title="ornament — Enter: play, then end · ←/→: slower/faster · Esc: quit"
 paused_title="ornament — paused: any key goes on"
 window_title() { xdotool getwindowname "$window"; }
 titled() { [[ "$(window_title)" == "$1" ]]; }
@@ -174,6 +174,6 @@ pictures_stand() {
   ((differ <= 1))
 }
 
-# Several keys at once: in each cycle of playback the key read for the speed
-# and the key read for Enter alternate, so a burst of keys reaches both.
+# Several keys at once, as a quick burst: in playback each waits for the poll
+# that acts on it, one a cycle.
 keys() { xdotool key --delay 0 "$@"; }

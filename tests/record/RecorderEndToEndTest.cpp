@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "display/Clock.h"
 #include "display/Palette.h"
 #include "tests/PngFixtures.h"
 #include "tests/record/RecorderFixture.h"
@@ -80,6 +81,72 @@ TEST_F(Recorder, TimedKeysArriveOnTheVirtualClock) {
   EXPECT_EQ(polls, (std::vector<std::string>{"poll -", "poll -", "poll -", "poll -", "poll 13",
                                              "poll -"}));
 }
+
+// Keys at a time are typed as a person types them while playback runs at
+// its default speed (from 40.26 s, a page every 1/30 s): each acts at the
+// first poll that acts on it.
+struct TypedKeyCase {
+  const char* what;
+  const char* keys;
+  bool ends;                         // the run ends (else it is switched off at 44 s)
+  std::vector<std::uint64_t> waits;  // the pauses from the keys' page on
+};
+
+void PrintTo(const TypedKeyCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class TypedKeys : public testing::RecorderTest,
+                  public ::testing::WithParamInterface<TypedKeyCase> {};
+
+TEST_P(TypedKeys, ActAtTheFirstPollThatActsOnThem) {
+  const TypedKeyCase& c = GetParam();
+  const Result r = run(std::string(c.keys) + " --until 44s --trace -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::uint64_t> waits;
+  bool ended = false;
+  for (std::istringstream in(r.out); !in.eof();) {
+    std::string line;
+    std::getline(in, line);
+    if (line.starts_with("wait ")) waits.push_back(std::stoull(line.substr(5)));
+    ended = ended || line == "end";
+  }
+  EXPECT_EQ(ended, c.ends);
+  // The drawing's 16,911 frames of 23 ticks, then pages of 322 ticks until
+  // 43 s: the pauses before the keys' page.
+  const std::size_t before = (43 * kTicksPerSecond - 16911 * 23) / 322 + 1;
+  ASSERT_GE(waits.size(), before + c.waits.size());
+  const std::vector<std::uint64_t> from(waits.begin() + before,
+                                        waits.begin() + before + c.waits.size());
+  EXPECT_EQ(from, c.waits);
+  // An ending key ends the run when the page it was typed on has had its
+  // time: no pause after the one that follows it.
+  if (c.ends) {
+    EXPECT_EQ(waits.size(), before + c.waits.size());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorder, TypedKeys,
+    ::testing::Values(TypedKeyCase{"one Enter ends the run", "--key 43s:enter", true, {23}},
+                      TypedKeyCase{"one Esc ends the run", "--key 43s:esc", true, {}},
+                      TypedKeyCase{"one arrow changes the speed from the next page",
+                                   "--key 43s:right",
+                                   false,
+                                   {12, 12, 12}},
+                      TypedKeyCase{"three quick arrows count three times",
+                                   "--key 43s:left --key 43.001s:left --key 43.002s:left",
+                                   false,
+                                   {46, 92, 184, 184}},
+                      TypedKeyCase{"Enter held at 25 a second ends the run",
+                                   "--key 43s:enter --key 43.04s:enter --key 43.08s:enter",
+                                   true,
+                                   {23}}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
 
 TEST_F(Recorder, WritesTheEightPagesAsPalettePngs) {
   const Result r = run("--pages " + (out_ / "pages").string());

@@ -197,13 +197,12 @@ describe('the page over its life', { concurrency: true }, () => {
             await page.keyboard.press('Enter');
             await waitFor(`run ${run}: playback`, 30,
               async () => (await evaluate(screenNow)) === 'playback');
-            // Playback ends on Enter only when it comes twice in one cycle:
-            // a key heard twice would end it here.
-            await page.keyboard.press('Enter');
-            assert.equal(await afterPictures(`run ${run}: one more Enter`, evaluate, 30), 'playback',
-              `run ${run}: one Enter press ended playback`);
+            // Heard twice, the Enter that started playback would end it too.
+            assert.equal(await afterPictures(`run ${run}: after one Enter`, evaluate, 30),
+              'playback', `run ${run}: one Enter press started and ended playback`);
             assert.equal((await pageState(page)).state, 'running');
-            await page.keyboard.press('Escape');
+            // Run by run, Esc or one Enter ends it.
+            await page.keyboard.press(run % 2 ? 'Escape' : 'Enter');
             await waitFor(`run ${run}: the end`, 30,
               async () => (await pageState(page)).state === 'ended');
             await waitFor(`run ${run}: "Run again"`, 10, () => page.isVisible('#again'));

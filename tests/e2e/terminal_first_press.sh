@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# End-to-end test of ornament-term in tmux: every key acts on its first press.
+# One case a run: one Enter or one Esc in playback ends the program, Enter
+# held down at 10 or 25 repeats a second ends it, three quick left arrows
+# count three times and one more halves the speed again, and while drawing
+# only Enter does anything. Prints how long each ending took, from the key to
+# the status file, for the record (it judges only that the run ended).
+#
+# Usage: terminal_first_press.sh ORNAMENT_TERM ORNAMENT_RECORD
+set -euo pipefail
+
+term_bin=$(realpath "$1")
+record_bin=$(realpath "$2")
+# shellcheck source=terminal_lib.sh
+source "$(dirname "$0")/terminal_lib.sh"
+
+now_ms() { date +%s%3N; }
+# When the run ended: the moment its ending was written down, in ms.
+ended_at_ms() { stat -c %.3Y "$work/$1.how" | tr -d .; }
+
+# to_playback NAME: a run of its own, with playback started by one Enter.
+to_playback() {
+  start_run "$1" 100 40 ""
+  wait_for 30 has_braille "$1" || fail "$1: no picture"
+  tm send-keys -t "$1" Enter
+  wait_for 30 cycles_pages "$1" || fail "$1: Enter did not start playback"
+}
+
+# ended_after NAME KEYS...: types the keys and checks that the run ends, as a
+# person sees it: with status 0 and the terminal given back.
+ended_after() {
+  local name=$1 from
+  shift
+  from=$(now_ms)
+  tm send-keys -t "$name" "$@"
+  check_ending "$name" 0 exit
+  echo "measured: $name: $(($(ended_at_ms "$name") - from)) ms from the key to the end"
+}
+
+# held NAME PERIOD: Enter repeated every PERIOD seconds until the run ends.
+held() {
+  local name=$1 period=$2 from repeats=0
+  from=$(now_ms)
+  while [[ ! -e $work/$name.status ]] && ((repeats < 100)); do
+    tm send-keys -t "$name" Enter
+    repeats=$((repeats + 1))
+    sleep "$period"
+  done
+  check_ending "$name" 0 exit
+  echo "measured: $name: $(($(ended_at_ms "$name") - from)) ms and $repeats repeats from the first press to the end"
+}
+
+# changes_within NAME SECONDS: how often the picture changed, captured as
+# often as tmux allows for SECONDS. A busy machine can only miss changes.
+changes_within() {
+  local name=$1 until last="" now changes=0
+  until=$(($(now_ms) + $2 * 1000))
+  while (($(now_ms) < until)); do
+    now=$(capture "$name" | md5sum)
+    [[ -n $last && $now != "$last" ]] && changes=$((changes + 1))
+    last=$now
+    sleep 0.02
+  done
+  echo "$changes"
+}
+
+# Each arrow doubles a page's time: three make it 8/30 s, four 16/30 s. Had
+# one been lost, twice as many changes would show.
+slows_to() {
+  local name=$1 most=$2 changes
+  sleep 1 # for the arrows to be read, one a cycle
+  changes=$(changes_within "$name" 4)
+  ((changes <= most)) || fail "$name: $changes changes of the picture in 4 s, not at most $most"
+  pass "$name: $changes changes of the picture in 4 s (at most $most)"
+}
+
+# ---- the cases --------------------------------------------------------------
+to_playback enter
+ended_after enter Enter
+
+to_playback esc
+ended_after esc Escape
+
+to_playback held10
+held held10 0.1
+
+to_playback held25
+held held25 0.04
+
+to_playback arrows
+tm send-keys -t arrows Left Left Left
+slows_to arrows 20
+tm send-keys -t arrows Left
+slows_to arrows 10
+ended_after arrows Escape
+
+# While drawing, keys other than Enter are read and ignored, as before.
+start_run drawing 100 40 ""
+wait_for 30 has_braille drawing || fail "drawing: no picture"
+tm send-keys -t drawing Escape Left Left Right x
+sleep 1
+[[ ! -e $work/drawing.status ]] || fail "drawing: a key other than Enter ended the run"
+tm send-keys -t drawing Enter
+wait_for 30 cycles_pages drawing || fail "drawing: Enter did not start playback"
+pass "drawing: keys other than Enter changed nothing; Enter started playback"
+ended_after drawing Escape
+
+echo "PASS"

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# End-to-end test of ornament's window on its own Xvfb, with real keys from
+# xdotool: every key acts on its first press. One case a run: one Enter or one
+# Esc in playback ends the program, Enter pressed 10 or 25 times a second (a
+# key held down) ends it, three quick left arrows count three times and one
+# more halves the speed again, and while drawing only Enter does anything.
+# Prints how long each ending took from the key, for the record (it judges
+# only that the run ended).
+#
+#   window_first_press.sh ORNAMENT
+set -euo pipefail
+(($# == 1)) || { echo "usage: $0 ORNAMENT" >&2; exit 2; }
+ornament=$1
+
+source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
+
+now_ms() { date +%s%3N; }
+
+# to_playback NAME: a run of its own, with playback started by one Enter.
+to_playback() {
+  start "$1"
+  keys Return
+  eventually 30 pictures_change "$1-playing" || fail "$1: Enter did not start playback"
+}
+
+# ends_after NAME KEY [PERIOD]: types KEY once, or every PERIOD seconds while
+# the program runs (a key held down), and expects the end with status 0.
+ends_after() {
+  local name=$1 key=$2 period=${3:-} from presses=0
+  from=$(now_ms)
+  keys "$key"
+  presses=1
+  while [[ -n $period ]] && alive "$program" && ((presses < 100)); do
+    sleep "$period"
+    alive "$program" && keys "$key" 2>/dev/null
+    presses=$((presses + 1))
+  done
+  while alive "$program" && (($(now_ms) < from + 10000)); do sleep 0.005; done
+  echo "measured: $name: $(($(now_ms) - from)) ms and $presses presses from the first to the end"
+  expect_end "$name" 5
+}
+
+# changes_within NAME SECONDS: how often the picture changed, shot as often as
+# import allows for SECONDS. A busy machine can only miss changes.
+changes_within() {
+  local name=$1 until last="" now changes=0
+  until=$(($(now_ms) + $2 * 1000))
+  while (($(now_ms) < until)); do
+    shot "$name"
+    now=$(md5sum <"$work/$name.ppm")
+    [[ -n $last && $now != "$last" ]] && changes=$((changes + 1))
+    last=$now
+  done
+  echo "$changes"
+}
+
+# Each arrow doubles a page's time: three make it 8/30 s, four 16/30 s. Had
+# one been lost, twice as many changes would show.
+slows_to() {
+  local name=$1 most=$2 changes
+  sleep 1 # for the arrows to be read, one a cycle
+  changes=$(changes_within "$name" 4)
+  ((changes <= most)) || fail "$name: $changes changes of the picture in 4 s, not at most $most"
+  echo "-- $name: $changes changes of the picture in 4 s (at most $most)"
+}
+
+step "starting Xvfb"
+start_xvfb
+
+step "one Enter in playback ends the program at the end of its cycle"
+to_playback enter
+ends_after enter Return
+
+step "one Esc in playback ends it within a page"
+to_playback esc
+ends_after esc Escape
+
+step "Enter held at 10 and at 25 repeats a second ends it within one cycle"
+to_playback held10
+ends_after held10 Return 0.1
+to_playback held25
+ends_after held25 Return 0.04
+
+step "three quick left arrows count three times; one more halves the speed"
+to_playback arrows
+keys Left Left Left
+slows_to arrows 20
+keys Left
+slows_to arrows 10
+ends_after arrows Escape
+
+step "while drawing, keys other than Enter change nothing"
+start drawing
+eventually 30 pictures_change drawing || fail "drawing: no drawing to be seen"
+keys Escape Left Left Right x
+sleep 1
+alive "$program" || fail "drawing: a key other than Enter ended the run"
+eventually 30 pictures_change drawing-after || fail "drawing: the drawing stopped after the keys"
+keys Return
+eventually 30 pictures_change drawing-playing || fail "drawing: Enter did not start playback"
+ends_after drawing Escape
+
+echo "PASS"

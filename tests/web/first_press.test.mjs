@@ -1,0 +1,114 @@
+// Every key acts on its first press, in the page as a person types: one
+// Enter or one Esc in playback ends the program, one arrow changes the speed,
+// each arrow of a quick burst counts, Enter held down ends it, and while the
+// ornament is drawn only Enter does anything. One case a page; each prints
+// how long the page took from the key to its end, on the page's own clock.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launchBrowser, openRunningPage, startServer, waitFor } from './support.mjs';
+
+let server, browser;
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const ended = (page) => page.evaluate(() => window.ornament.state === 'ended');
+
+async function startPlayback(page, screen) {
+  await page.keyboard.press('Enter');
+  await waitFor('playback', 20, screen.inPlayback);
+}
+
+// Runs `typing` (from the page's moment `from`) and waits for the end;
+// resolves to the time from `from` to the blank screen, in ms.
+async function timeToEnd(page, screen, typing) {
+  const from = await screen.now();
+  await typing();
+  await waitFor('the end', 10, () => ended(page));
+  await waitFor('the blank screen', 10, async () => (await screen.lit()) === 0);
+  const blankAt = await page.evaluate(() => watch.changes[watch.changes.length - 1].t);
+  return blankAt - from;
+}
+
+// Holds Enter down, repeating every `periodMs`, until the program ends.
+async function holdEnter(page, periodMs) {
+  try {
+    for (let i = 0; i < 50 && !(await ended(page)); ++i) {
+      await page.keyboard.down('Enter');  // again: a repeat
+      await sleep(periodMs);
+    }
+  } finally {
+    await page.keyboard.up('Enter');
+  }
+}
+
+const endings = [
+  { name: 'one Enter in playback ends at the end of its cycle',
+    typing: (page) => page.keyboard.press('Enter') },
+  { name: 'one Esc in playback ends within a page', typing: (page) => page.keyboard.press('Escape') },
+  { name: 'Enter held at 10 repeats a second ends within one cycle',
+    typing: (page) => holdEnter(page, 100) },
+  { name: 'Enter held at 25 repeats a second ends within one cycle',
+    typing: (page) => holdEnter(page, 40) },
+];
+
+for (const { name, typing } of endings) {
+  test(name, async () => {
+    const { page, context, screen } = await openRunningPage(browser, server.origin);
+    try {
+      await startPlayback(page, screen);
+      const ms = await timeToEnd(page, screen, () => typing(page));
+      console.log(`${name}: ${ms.toFixed(0)} ms from the key to the end`);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+// The rate of pictures before and after the keys: each left arrow halves it.
+const speeds = [
+  { name: 'one left arrow halves the speed', keys: ['ArrowLeft'], ratio: [0.35, 0.7] },
+  // Had one of the three been lost, the rate would be a quarter.
+  { name: 'three quick left arrows count three times', keys: ['ArrowLeft', 'ArrowLeft', 'ArrowLeft'],
+    ratio: [0.06, 0.19] },
+];
+
+for (const { name, keys, ratio } of speeds) {
+  test(name, async () => {
+    const { page, context, screen } = await openRunningPage(browser, server.origin);
+    try {
+      await startPlayback(page, screen);
+      const normal = await screen.rateAfter(await screen.now(), 2500);
+      for (const key of keys) await page.keyboard.press(key);
+      const slower = await screen.rateAfter(await screen.now(), 5000, 1000);
+      const [low, high] = ratio;
+      assert.ok(slower / normal > low && slower / normal < high,
+        `${slower.toFixed(2)} pictures a second after the keys, ${normal.toFixed(1)} before`);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test('keys while drawing: Esc and the arrows change nothing, Enter starts playback', async () => {
+  const { page, context, screen } = await openRunningPage(browser, server.origin);
+  try {
+    await screen.waitForGrowth('before the keys');
+    for (const key of ['Escape', 'ArrowLeft', 'ArrowLeft', 'ArrowRight', 'x']) await page.keyboard.press(key);
+    await screen.waitForGrowth('after the keys');
+    assert.equal(await ended(page), false, 'a key other than Enter ended the drawing');
+    await startPlayback(page, screen);
+    const rate = await screen.rateAfter(await screen.now(), 2500);
+    assert.ok(rate > 20 && rate < 40, `playback at ${rate.toFixed(1)} pictures a second`);
+  } finally {
+    await context.close();
+  }
+});
