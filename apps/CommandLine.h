@@ -5,37 +5,68 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "display/WholeNumber.h"
 
 namespace ornament {
 
 // One option a program takes beside --help and --version.
 struct CommandLineOption {
-  std::string_view name;  // "--scale"
-  bool takesValue = false;
+  std::string_view name;       // "--scale"
+  std::string_view valueName;  // "N" as the help writes it; empty for an option without one
+  // Its lines of --help, '\n' between them.
+  std::string help;
   // Takes the option (with its value, if it takes one); returns what is
   // wrong with the value, if anything.
   std::function<std::optional<std::string>(std::string_view value)> take;
+  // Whether it may be given more than once; any other given twice would
+  // silently undo the first, and is refused.
+  bool repeatable = false;
 };
 
-// The start-up every program shares: answers --help (the usage on `out`) and
-// --version, and refuses an unknown or malformed argument with one line on
-// `err`. Returns the exit status when the program is to stop here (0 after
-// help or version, 2 after a bad argument), or nothing when it is to run.
-// Nothing else is touched, so a bad argument stops the program before any
-// window or terminal mode is.
-std::optional<int> parseCommandLine(std::string_view program, std::string_view usage,
-                                    const std::vector<CommandLineOption>& options,
+// A program's command line, from which both the parsing and --help come.
+struct CommandLine {
+  std::string_view program;  // "ornament"
+  std::string_view about;    // the paragraph between the synopsis and the options
+  std::vector<CommandLineOption> options;
+  std::string_view epilogue;  // the paragraph after the options
+  // Once every argument is taken: what is wrong with them together, if anything.
+  std::function<std::optional<std::string>()> check = {};
+  // The synopsis, "usage: ...\n", where the options' list does not say it
+  // (a program with more than one form); empty to make it from the options.
+  std::string_view synopsis = {};
+  // Where the options' help starts; 0 for two columns after the widest.
+  std::size_t helpColumn = 0;
+};
+
+enum class CommandLineRequest { Run, Help, Version };
+struct CommandLineRefusal {
+  std::string message;  // one line, naming the argument, safe to print
+};
+
+// The rule of every program: each argument is taken in order and the first
+// bad one refuses the whole line, even beside --help or --version; then
+// --help is answered, else --version, else the program runs.
+std::variant<CommandLineRequest, CommandLineRefusal> readCommandLine(
+    const CommandLine& commandLine, const std::vector<std::string>& args);
+
+// The start-up every program shares: reads the command line, answers --help
+// (the usage on `out`) and --version, and refuses a bad argument with one
+// line on `err`. Returns the exit status when the program is to stop here (0
+// after help or version, 1 when they cannot be written, 2 after a bad
+// argument), or nothing when it is to run. Nothing else is touched, so a bad
+// argument stops the program before any window or terminal mode is.
+std::optional<int> parseCommandLine(const CommandLine& commandLine,
                                     const std::vector<std::string>& args, std::FILE* out,
                                     std::FILE* err);
 
+// What --help prints: the synopsis, the about, every option with its help
+// (--help and --version last), and the epilogue.
+std::string usage(const CommandLine& commandLine);
+
 // "NAME VERSION", the line --version prints.
 std::string versionLine(std::string_view program);
-
-// Whether the arguments ask for the version alone, as `PROGRAM --version`.
-bool asksForVersion(const std::vector<std::string>& args);
-
-// A whole number from `least` to `most`, as an option's value.
-std::optional<int> parseWholeNumber(std::string_view text, int least, int most);
 
 }  // namespace ornament

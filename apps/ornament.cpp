@@ -8,8 +8,8 @@
 #include <string>
 
 #include "apps/CommandLine.h"
+#include "apps/PrintableText.h"
 #include "display/Display.h"
-#include "display/PrintableText.h"
 #include "display/terminal/TerminalBackend.h"
 #include "display/window/ForeignWindow.h"
 #include "display/window/WindowBackend.h"
@@ -19,30 +19,22 @@
 
 namespace {
 
-constexpr int kLargestScale = 16;
+// The largest enlargement of the window: 5120 x 3840 pixels.
+constexpr int kLargestWindowScale = 16;
 constexpr int kDefaultCycleSeconds = 60;
 constexpr int kLongestCycleSeconds = 24 * 60 * 60;
 
-const char* const kUsage =
+// Two forms, the window's and the screensaver's.
+constexpr const char* kSynopsis =
     "usage: ornament [--fullscreen] [--scale N] [--terminal]\n"
-    "       ornament --root | --window-id ID [--cycle SECONDS]\n"
-    "\n"
+    "       ornament --root | --window-id ID [--cycle SECONDS]\n";
+
+constexpr const char* kAbout =
     "Draws an ornament of wavy strokes and rosettes dot by dot, then plays it back\n"
     "so that the dots seem to run along its lines. Opens a window on the desktop;\n"
-    "with no desktop, runs in the terminal it is started from.\n"
-    "\n"
-    "  --fullscreen  start in full screen (Alt+Enter or F11 leaves it)\n"
-    "  --scale N     open the window at N x 320 x 240 pixels (1 to 16); by default\n"
-    "                the largest that fits in about 80 % of the desktop\n"
-    "  --terminal    run in the terminal even where a desktop is there\n"
-    "  --root        as a screensaver: draw into the window XScreenSaver names in\n"
-    "                XSCREENSAVER_WINDOW, or else the whole screen (the root window)\n"
-    "  --window-id ID  as a screensaver: draw into the X window ID (0x... or decimal)\n"
-    "  --cycle SECONDS  as a screensaver: start anew after SECONDS of playback\n"
-    "                (1 to 86400, default 60)\n"
-    "  --help        show this help\n"
-    "  --version     show the version\n"
-    "\n"
+    "with no desktop, runs in the terminal it is started from.\n";
+
+constexpr const char* kKeys =
     "Keys: Enter starts playback while the ornament is drawn, and ends the program\n"
     "during playback; the left and right arrows halve and double the speed; Esc\n"
     "ends the program. In the window, Pause freezes everything until the next key.\n"
@@ -71,51 +63,60 @@ int main(int argc, char** argv) {
   bool terminalOnly = false;
   bool root = false;
   std::optional<int> cycleSeconds;
-  const std::vector<CommandLineOption> options = {
-      {"--fullscreen", false,
+  const std::string largestScale = std::to_string(kLargestWindowScale);
+  const std::string longestCycle = std::to_string(kLongestCycleSeconds);
+  CommandLine commandLine{"ornament", kAbout, {}, kKeys};
+  commandLine.synopsis = kSynopsis;
+  commandLine.helpColumn = 16;
+  commandLine.options = {
+      {"--fullscreen", "", "start in full screen (Alt+Enter or F11 leaves it)",
        [&](std::string_view) -> std::optional<std::string> {
          window.fullScreen = true;
          return {};
        }},
-      {"--scale", true,
+      {"--scale", "N",
+       "open the window at N x 320 x 240 pixels (1 to " + largestScale +
+           "); by default\nthe largest that fits in about 80 % of the desktop",
        [&](std::string_view value) -> std::optional<std::string> {
-         const auto scale = parseWholeNumber(value, 1, kLargestScale);
+         const auto scale = parseWholeNumber(value, 1, kLargestWindowScale);
          if (!scale)
            return "--scale: '" + std::string(value) + "' is not a whole number from 1 to " +
-                  std::to_string(kLargestScale);
+                  largestScale;
          window.scale = *scale;
          return {};
        }},
-      {"--terminal", false,
+      {"--terminal", "", "run in the terminal even where a desktop is there",
        [&](std::string_view) -> std::optional<std::string> {
          terminalOnly = true;
          return {};
        }},
-      {"--root", false,
+      {"--root", "",
+       "as a screensaver: draw into the window XScreenSaver names in\n"
+       "XSCREENSAVER_WINDOW, or else the whole screen (the root window)",
        [&](std::string_view) -> std::optional<std::string> {
          root = true;
          return {};
        }},
-      {"--window-id", true,
+      {"--window-id", "ID", "as a screensaver: draw into the X window ID (0x... or decimal)",
        [&](std::string_view value) -> std::optional<std::string> {
          window.foreignWindow = parseXWindowId(value);
          if (!window.foreignWindow)
            return "--window-id: '" + std::string(value) + "' is not an X window id";
          return {};
        }},
-      {"--cycle", true,
+      {"--cycle", "SECONDS",
+       "as a screensaver: start anew after SECONDS of playback\n(1 to " + longestCycle +
+           ", default " + std::to_string(kDefaultCycleSeconds) + ")",
        [&](std::string_view value) -> std::optional<std::string> {
          cycleSeconds = parseWholeNumber(value, 1, kLongestCycleSeconds);
          if (!cycleSeconds)
            return "--cycle: '" + std::string(value) +
-                  "' is not a whole number of seconds from 1 to " +
-                  std::to_string(kLongestCycleSeconds);
+                  "' is not a whole number of seconds from 1 to " + longestCycle;
          return {};
        }},
   };
-  if (auto status =
-          parseCommandLine("ornament", kUsage, options,
-                           std::vector<std::string>(argv + 1, argv + argc), stdout, stderr))
+  if (auto status = parseCommandLine(commandLine, std::vector<std::string>(argv + 1, argv + argc),
+                                     stdout, stderr))
     return *status;
   if (terminalOnly && (window.fullScreen || window.scale)) {
     std::fputs("ornament: --fullscreen and --scale are for the window, not --terminal\n", stderr);

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/PrintableText.h"
+#include "apps/RecordCommandLine.h"
 #include "display/Display.h"
 #include "frame/Program.h"
 #include "ornament/GridDrawer.h"
@@ -19,7 +20,6 @@
 #include "record/Outputs.h"
 #include "record/PlaybackWatch.h"
 #include "record/Progress.h"
-#include "record/RecordOptions.h"
 #include "record/RecordingBackend.h"
 
 #ifdef __EMSCRIPTEN__
@@ -76,18 +76,11 @@ int main(int argc, char** argv) {
 #endif
   // From the start, so that a signal at any moment ends the run in one line.
   catchInterruptions();
-  auto parsed = parseRecordOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (auto* usage = std::get_if<UsageError>(&parsed)) {
-    std::fprintf(stderr, "ornament-record: %s\n", usage->message.c_str());
-    return 2;
-  }
-  const RecordOptions& options = std::get<RecordOptions>(parsed);
-  if (options.help || options.version) {
-    std::fputs(options.help ? recordUsage().c_str() : kRecordVersion, stdout);
-    errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    return fail(std::string("standard output: ") + (errno ? std::strerror(errno) : "write failed"));
-  }
+  RecordOptions options;
+  if (auto status =
+          parseCommandLine(recordCommandLine(options),
+                           std::vector<std::string>(argv + 1, argv + argc), stdout, stderr))
+    return *status;
   try {
     return record(options);
   } catch (const Interrupted& interrupted) {

@@ -12,15 +12,11 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: ornament-term\n"
-    "\n"
+constexpr const char* kAbout =
     "Runs ornament in the terminal it is started from (also over ssh or in tmux):\n"
-    "the picture in braille cells, in its 4:3 shape, as large as the terminal allows.\n"
-    "\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
-    "\n"
+    "the picture in braille cells, in its 4:3 shape, as large as the terminal allows.\n";
+
+constexpr const char* kKeys =
     "Keys: Enter starts playback while the ornament is drawn, and ends the program\n"
     "during playback; the left and right arrows halve and double the speed; Esc\n"
     "ends the program; Ctrl+Z suspends it.\n";
@@ -29,9 +25,9 @@ const char* const kUsage =
 
 int main(int argc, char** argv) {
   using namespace ornament;
-  if (auto status =
-          parseCommandLine("ornament-term", kUsage, {},
-                           std::vector<std::string>(argv + 1, argv + argc), stdout, stderr))
+  const CommandLine commandLine{"ornament-term", kAbout, {}, kKeys};
+  if (auto status = parseCommandLine(commandLine, std::vector<std::string>(argv + 1, argv + argc),
+                                     stdout, stderr))
     return *status;
   std::string whyNot;
   std::unique_ptr<Backend> terminal = openTerminalBackend(whyNot);

@@ -16,7 +16,33 @@ struct Outcome {
   std::string out, err;
   bool fullScreen = false;
   int scale = 0;
+  std::vector<std::string> names;
 };
+
+// A program with a flag, an option with a value and a repeatable one.
+CommandLine programLine(Outcome& outcome) {
+  return {"prog",
+          "Does what prog does.\n",
+          {{"--fullscreen", "", "fill the screen",
+            [&](std::string_view) -> std::optional<std::string> {
+              outcome.fullScreen = true;
+              return {};
+            }},
+           {"--scale", "N", "enlarge by N,\nfrom 1 to 16",
+            [&](std::string_view value) -> std::optional<std::string> {
+              const auto scale = parseWholeNumber(value, 1, 16);
+              if (!scale) return "--scale: bad '" + std::string(value) + "'";
+              outcome.scale = *scale;
+              return {};
+            }},
+           {"--name", "TEXT", "a name (repeatable)",
+            [&](std::string_view value) -> std::optional<std::string> {
+              outcome.names.emplace_back(value);
+              return {};
+            },
+            true}},
+          "The end.\n"};
+}
 
 Outcome parse(std::vector<std::string> args) {
   Outcome outcome;
@@ -24,21 +50,7 @@ Outcome parse(std::vector<std::string> args) {
   std::size_t outSize = 0, errSize = 0;
   std::FILE* out = open_memstream(&outText, &outSize);
   std::FILE* err = open_memstream(&errText, &errSize);
-  const std::vector<CommandLineOption> options = {
-      {"--fullscreen", false,
-       [&](std::string_view) -> std::optional<std::string> {
-         outcome.fullScreen = true;
-         return {};
-       }},
-      {"--scale", true,
-       [&](std::string_view value) -> std::optional<std::string> {
-         const auto scale = parseWholeNumber(value, 1, 16);
-         if (!scale) return "--scale: bad '" + std::string(value) + "'";
-         outcome.scale = *scale;
-         return {};
-       }},
-  };
-  outcome.status = parseCommandLine("prog", "usage: prog\n", options, args, out, err);
+  outcome.status = parseCommandLine(programLine(outcome), args, out, err);
   std::fclose(out);
   std::fclose(err);
   outcome.out.assign(outText, outSize);
@@ -48,18 +60,49 @@ Outcome parse(std::vector<std::string> args) {
   return outcome;
 }
 
+const char* const kProgUsage =
+    "usage: prog [--fullscreen] [--scale N] [--name TEXT]...\n"
+    "\n"
+    "Does what prog does.\n"
+    "\n"
+    "  --fullscreen  fill the screen\n"
+    "  --scale N     enlarge by N,\n"
+    "                from 1 to 16\n"
+    "  --name TEXT   a name (repeatable)\n"
+    "  --help        show this help\n"
+    "  --version     show the version\n"
+    "\n"
+    "The end.\n";
+
 TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndStop) {
   for (const char* help : {"--help", "-h"}) {
     const Outcome outcome = parse({"--scale", "2", help});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "usage: prog\n");
+    EXPECT_EQ(outcome.out, kProgUsage);
     EXPECT_EQ(outcome.err, "");
   }
-  const Outcome version = parse({"--version", "--bogus"});
+  const Outcome version = parse({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, versionLine("prog") + "\n");
   EXPECT_TRUE(version.out.starts_with("prog ")) << version.out;
   EXPECT_EQ(version.err, "");
+  // Both asked for: the help, which names the version's option too.
+  EXPECT_EQ(parse({"--version", "--help"}).out, kProgUsage);
+}
+
+// Lines of the synopsis end before column 90; "[--four VALUE]" would end at 92.
+TEST(CommandLine, TheSynopsisWrapsUnderTheProgramName) {
+  Outcome ignored;
+  CommandLine line = programLine(ignored);
+  line.program = "a-program-with-a-long-name";
+  for (const char* name : {"--one", "--two", "--three", "--four", "--five", "--six"})
+    line.options.push_back({name, "VALUE", "", {}});
+  const std::string text = usage(line);
+  const std::string indent(std::string("usage: a-program-with-a-long-name ").size(), ' ');
+  EXPECT_EQ(text.substr(0, text.find("\n\n")),
+            "usage: a-program-with-a-long-name [--fullscreen] [--scale N] [--name TEXT]...\n" +
+                indent + "[--one VALUE] [--two VALUE] [--three VALUE]\n" + indent +
+                "[--four VALUE] [--five VALUE] [--six VALUE]");
 }
 
 // A stream whose every write fails as a full device's does.
@@ -79,7 +122,8 @@ TEST(CommandLine, HelpOrVersionThatCannotBeWrittenSaysSoWithStatusOne) {
     char* errText = nullptr;
     std::size_t errSize = 0;
     std::FILE* err = open_memstream(&errText, &errSize);
-    EXPECT_EQ(parseCommandLine("prog", "usage: prog\n", {}, {asked}, out, err), 1) << asked;
+    Outcome ignored;
+    EXPECT_EQ(parseCommandLine(programLine(ignored), {asked}, out, err), 1) << asked;
     std::fclose(err);
     EXPECT_EQ(std::string(errText, errSize),
               "prog: standard output: " + std::string(std::strerror(ENOSPC)) + "\n")
@@ -100,6 +144,13 @@ TEST(CommandLine, OptionsAreTakenWithTheirValuesInEitherForm) {
   }
 }
 
+TEST(CommandLine, OnlyARepeatableOptionMayBeGivenAgain) {
+  const Outcome outcome = parse({"--name", "a", "--name=b", "--name", "a"});
+  EXPECT_EQ(outcome.status, std::nullopt);
+  EXPECT_EQ(outcome.names, (std::vector<std::string>{"a", "b", "a"}));
+  EXPECT_EQ(parse({"--help", "--help"}).status, 0);
+}
+
 struct BadCase {
   std::vector<std::string> args;
   std::string line;
@@ -118,13 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadArgument,
     ::testing::Values(BadCase{{"--bogus"}, "unknown argument '--bogus' (try --help)"},
                       BadCase{{"file"}, "unknown argument 'file' (try --help)"},
-                      // Refused in order: a bad argument before --help is still refused.
+                      // Every argument is read before --help or --version is answered.
                       BadCase{{"-x", "--help"}, "unknown argument '-x' (try --help)"},
+                      BadCase{{"--help", "-x"}, "unknown argument '-x' (try --help)"},
+                      BadCase{{"--version", "extra"}, "unknown argument 'extra' (try --help)"},
                       BadCase{{"--scale"}, "--scale: missing value"},
                       BadCase{{"--scale", "0"}, "--scale: bad '0'"},
                       BadCase{{"--scale=2x"}, "--scale: bad '2x'"},
                       BadCase{{"--help=me"}, "unknown argument '--help=me' (try --help)"},
-                      BadCase{{"--fullscreen=yes"}, "--fullscreen takes no value"},
+                      BadCase{{"--fullscreen=yes"},
+                              "--fullscreen takes no value: '--fullscreen=yes'"},
+                      // A second of one would silently undo the first.
+                      BadCase{{"--scale", "2", "--scale=3"},
+                              "--scale: given twice (only --name may be repeated)"},
+                      BadCase{{"--fullscreen", "--fullscreen"},
+                              "--fullscreen: given twice (only --name may be repeated)"},
                       // Echoed escaped: it can neither break the line nor steer the terminal.
                       BadCase{{"a\nb\x1b[2J"}, "unknown argument 'a\\nb\\e[2J' (try --help)"},
                       BadCase{{"--scale=\x07"}, "--scale: bad '\\x07'"}));
@@ -132,8 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, WholeNumbersWithinTheirBoundsOnly) {
   EXPECT_EQ(parseWholeNumber("1", 1, 16), 1);
   EXPECT_EQ(parseWholeNumber("16", 1, 16), 16);
-  for (const char* bad : {"", "0", "17", "-1", "+2", "2.0", " 2", "99999999999"})
+  for (const char* bad : {"", "0", "17", "-1", "+2", "2.0", " 2", "99999999999", "-0"})
     EXPECT_EQ(parseWholeNumber(bad, 1, 16), std::nullopt) << bad;
+  EXPECT_EQ(parseWholeNumber<std::int64_t>("99999999999", 1, INT64_MAX), 99999999999);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "record/RecordOptions.h"
+#include "apps/PrintableText.h"
+#include "apps/RecordCommandLine.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool sameMeaning(const RecordOptions& a, const RecordOptions& b) {
   for (std::size_t i = 0; i < a.keys.size(); ++i)
     if (!sameMoment(a.keys[i].when, b.keys[i].when) || a.keys[i].key != b.keys[i].key) return false;
   return sameMoment(a.stop, b.stop) && a.outputs == b.outputs && a.scale == b.scale &&
-         a.aspect == b.aspect && a.help == b.help && a.version == b.version;
+         a.aspect == b.aspect;
 }
 
 std::string momentText(const RunMoment& when) {
@@ -50,7 +51,7 @@ std::string keyName(const KeyCode& key) {
 }
 
 // The options spelt out afresh, one way each.
-std::vector<std::string> spelt(const RecordOptions& options) {
+std::vector<std::string> spelt(const RecordOptions& options, CommandLineRequest request) {
   std::vector<std::string> args;
   for (const ScheduledKey& key : options.keys)
     args.insert(args.end(), {"--key", momentText(key.when) + ":" + keyName(key.key)});
@@ -60,9 +61,21 @@ std::vector<std::string> spelt(const RecordOptions& options) {
       args.insert(args.end(), {std::string(output.option), *path});
   if (options.scale) args.insert(args.end(), {"--scale", std::to_string(*options.scale)});
   if (options.aspect) args.push_back("--aspect");
-  if (options.help) args.push_back("--help");
-  if (options.version) args.push_back("--version");
+  if (request == CommandLineRequest::Help) args.push_back("--help");
+  if (request == CommandLineRequest::Version) args.push_back("--version");
   return args;
+}
+
+// The arguments read as the recorder reads them, and what they asked for.
+struct Reading {
+  RecordOptions options;
+  std::variant<CommandLineRequest, CommandLineRefusal> answer;
+};
+
+Reading read(const std::vector<std::string>& args) {
+  Reading reading;
+  reading.answer = readCommandLine(recordCommandLine(reading.options), args);
+  return reading;
 }
 
 }  // namespace
@@ -76,20 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
       args.back() += char(data[i]);
   }
-  const auto parsed = parseRecordOptions(args);
-  if (const auto* refusal = std::get_if<UsageError>(&parsed)) {
+  const Reading first = read(args);
+  if (const auto* refusal = std::get_if<CommandLineRefusal>(&first.answer)) {
     require(!refusal->message.empty());
     for (unsigned char c : refusal->message) require(c >= 0x20 && c != 0x7F);
     require(refusal->message == printable(refusal->message));
-    require(std::holds_alternative<UsageError>(parseRecordOptions(args)));
+    require(std::holds_alternative<CommandLineRefusal>(read(args).answer));
     return 0;
   }
-  const RecordOptions& options = std::get<RecordOptions>(parsed);
-  const auto again = parseRecordOptions(args);
-  require(std::holds_alternative<RecordOptions>(again));
-  require(sameMeaning(options, std::get<RecordOptions>(again)));
-  const auto respelt = parseRecordOptions(spelt(options));
-  require(std::holds_alternative<RecordOptions>(respelt));
-  require(sameMeaning(options, std::get<RecordOptions>(respelt)));
+  const auto request = std::get<CommandLineRequest>(first.answer);
+  for (const Reading& again : {read(args), read(spelt(first.options, request))}) {
+    require(std::holds_alternative<CommandLineRequest>(again.answer));
+    require(std::get<CommandLineRequest>(again.answer) == request);
+    require(sameMeaning(first.options, again.options));
+  }
   return 0;
 }

@@ -19,7 +19,7 @@
 #include <sstream>
 #include <thread>
 
-#include "record/RecordOptions.h"
+#include "apps/PrintableText.h"
 #include "tests/record/GifReader.h"
 #include "tests/record/RecorderFixture.h"
 

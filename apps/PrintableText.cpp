@@ -1,4 +1,4 @@
-#include "display/PrintableText.h"
+#include "apps/PrintableText.h"
 
 #include <cstdint>
 

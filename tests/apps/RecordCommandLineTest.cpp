@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
-#include "record/RecordOptions.h"
+#include "apps/PrintableText.h"
+#include "apps/RecordCommandLine.h"
 
 namespace ornament {
 namespace {
 
-std::variant<RecordOptions, UsageError> parse(std::vector<std::string> args) {
+Result<RecordOptions> parse(std::vector<std::string> args) {
   return parseRecordOptions(args);
+}
+
+std::variant<CommandLineRequest, CommandLineRefusal> request(std::vector<std::string> args) {
+  RecordOptions options;
+  return readCommandLine(recordCommandLine(options), args);
 }
 
 struct MomentCase {
@@ -61,8 +70,8 @@ TEST(RecordOptions, KeyNames) {
 
 TEST(RecordOptions, CollectsKeysInOrderAndTheStop) {
   auto parsed = parse({"--key", "#3:left", "--key=2.5s:enter", "--key", "#3::", "--until", "#9"});
-  ASSERT_TRUE(std::holds_alternative<RecordOptions>(parsed));
-  const auto& options = std::get<RecordOptions>(parsed);
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  const RecordOptions& options = *parsed;
   ASSERT_EQ(options.keys.size(), 3u);
   EXPECT_EQ(options.keys[0].key, keys::kLeft);
   EXPECT_EQ(options.keys[1].when.kind, Kind::Time);
@@ -73,7 +82,7 @@ TEST(RecordOptions, CollectsKeysInOrderAndTheStop) {
 
 TEST(RecordOptions, DefaultsToTheDrawingAndOnePlaybackCycle) {
   const auto parsed = parse({});
-  const auto& options = std::get<RecordOptions>(parsed);
+  const RecordOptions& options = *parsed;
   EXPECT_EQ(options.stop.kind, Kind::Time);
   // 16,911 frames of 1/420 s, then six pages of 23 steps of 1/690 s.
   const Ticks drawing = 16911 * 23, cycle = 6 * 23 * 14;
@@ -84,21 +93,21 @@ TEST(RecordOptions, DefaultsToTheDrawingAndOnePlaybackCycle) {
 }
 
 TEST(RecordOptions, ImageOutputsAndTheirScale) {
-  const auto plain = std::get<RecordOptions>(parse({"--gif", "a.gif", "--video=v.mp4"}));
+  const auto plain = *parse({"--gif", "a.gif", "--video=v.mp4"});
   EXPECT_EQ(plain.output(OutputId::Gif), "a.gif");
   EXPECT_EQ(plain.output(OutputId::Video), "v.mp4");
   EXPECT_EQ(plain.imageScale().factor, 1);
   EXPECT_FALSE(plain.imageScale().aspect);
   EXPECT_EQ(plain.videoScale(), 3);  // 960 x 720
-  const auto scaled = std::get<RecordOptions>(parse(
-      {"--still", "s.png", "--gif-run", "r.gif", "--frames", "f", "--scale", "5", "--aspect"}));
+  const auto scaled = *parse(
+      {"--still", "s.png", "--gif-run", "r.gif", "--frames", "f", "--scale", "5", "--aspect"});
   EXPECT_EQ(scaled.output(OutputId::Still), "s.png");
   EXPECT_EQ(scaled.output(OutputId::GifRun), "r.gif");
   EXPECT_EQ(scaled.output(OutputId::Frames), "f");
   EXPECT_EQ(scaled.imageScale().width(), 1600);
   EXPECT_EQ(scaled.imageScale().height(), 1200);
   EXPECT_EQ(scaled.videoScale(), 5);
-  EXPECT_TRUE(std::get<RecordOptions>(parse({"--version"})).version);
+  EXPECT_EQ(std::get<CommandLineRequest>(request({"--version"})), CommandLineRequest::Version);
 }
 
 TEST(RecordOptions, BadArgumentsAreNamed) {
@@ -168,8 +177,8 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
   };
   for (const auto& [args, named] : cases) {
     const auto parsed = parse(args);
-    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << args[0];
-    const std::string& message = std::get<UsageError>(parsed).message;
+    ASSERT_FALSE(parsed.ok()) << args[0];
+    const std::string& message = parsed.error();
     EXPECT_NE(message.find(named), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   }
@@ -177,9 +186,10 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
 
 TEST(RecordOptions, OnlyKeyMayBeRepeated) {
   const auto parsed = parse({"--key", "#1:left", "--key", "#1:left", "--key=#2:esc"});
-  ASSERT_TRUE(std::holds_alternative<RecordOptions>(parsed));
-  EXPECT_EQ(std::get<RecordOptions>(parsed).keys.size(), 3u);
-  EXPECT_NE(recordUsage().find("(repeatable)"), std::string::npos);
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  EXPECT_EQ(parsed->keys.size(), 3u);
+  RecordOptions options;
+  EXPECT_NE(usage(recordCommandLine(options)).find("(repeatable)"), std::string::npos);
 }
 
 TEST(RecordOptions, ARefusalEchoesControlCharactersEscaped) {
@@ -210,27 +220,47 @@ TEST(RecordOptions, ARefusalEchoesControlCharactersEscaped) {
                                                  {raw},
                                                  {"--trace", "/no/such/" + raw + "/x"}}) {
       const auto parsed = parse(args);
-      ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << shown;
-      const std::string& message = std::get<UsageError>(parsed).message;
+      ASSERT_FALSE(parsed.ok()) << shown;
+      const std::string& message = parsed.error();
       EXPECT_NE(message.find(shown), std::string::npos) << message;
       EXPECT_EQ(message, printable(message));
     }
   }
 }
 
+// Root may write anywhere; in a user namespace of its own, where the files'
+// owner is not mapped, it has no such right, as any other user has none.
+bool dropRootsRights() {
+  return geteuid() != 0 || unshare(CLONE_NEWUSER) == 0;
+}
+
 TEST(RecordOptions, AFolderThatCannotBeWrittenIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   const auto dir =
       std::filesystem::temp_directory_path() / ("ornament-readonly-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   chmod(dir.c_str(), 0500);
-  for (const std::string option : {"--gif", "--trace", "--video", "--frames", "--pages"}) {
-    const auto parsed = parse({option, (dir / "x").string()});
-    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << option;
-    EXPECT_NE(std::get<UsageError>(parsed).message.find("cannot write"), std::string::npos);
+  // In a child, whose namespace the test's other cases do not share.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!dropRootsRights()) _exit(77);
+    int refused = 0;
+    for (const std::string option : {"--gif", "--trace", "--video", "--frames", "--pages"}) {
+      const auto parsed = parse({option, (dir / "x").string()});
+      if (!parsed.ok() && parsed.error().find("cannot write") != std::string::npos)
+        ++refused;
+      else
+        std::fprintf(stderr, "%s was not refused\n", option.c_str());
+    }
+    _exit(refused == 5 ? 0 : 1);
   }
+  int status = 0;
+  waitpid(child, &status, 0);
   chmod(dir.c_str(), 0700);
   std::filesystem::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no user namespace to run in as another user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

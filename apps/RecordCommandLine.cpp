@@ -1,0 +1,166 @@
+#include "apps/RecordCommandLine.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "record/FrameFiles.h"
+#include "record/OutputPaths.h"
+
+namespace ornament {
+
+namespace {
+
+// A virtual time far beyond any run anyone would wait for, and well inside Ticks.
+constexpr long double kMaxSeconds = 1e9L;
+
+std::optional<Ticks> parseSeconds(std::string_view text) {
+  if (text.size() < 2 || text.back() != 's') return std::nullopt;
+  text.remove_suffix(1);
+  const auto dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view fraction = dot == text.npos ? "" : text.substr(dot + 1);
+  const auto digitsOnly = [](std::string_view s) {
+    return s.find_first_not_of("0123456789") == s.npos;
+  };
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  if (!digitsOnly(whole) || !digitsOnly(fraction) || (dot != text.npos && fraction.empty()))
+    return std::nullopt;
+  const long double seconds = std::strtold(std::string(text).c_str(), nullptr);
+  if (!(seconds <= kMaxSeconds)) return std::nullopt;
+  return static_cast<Ticks>(std::llround(seconds * kTicksPerSecond));
+}
+
+}  // namespace
+
+std::optional<RunMoment> parseRunMoment(std::string_view text) {
+  if (!text.empty() && text.front() == '#') {
+    if (auto n = parseWholeNumber<std::int64_t>(text.substr(1), 1, INT64_MAX))
+      return RunMoment::poll(*n);
+    return std::nullopt;
+  }
+  if (auto ticks = parseSeconds(text)) return RunMoment::time(*ticks);
+  return std::nullopt;
+}
+
+std::optional<KeyCode> parseKeyName(std::string_view text) {
+  if (text == "enter") return keys::kEnter;
+  if (text == "esc") return keys::kEscape;
+  if (text == "left") return keys::kLeft;
+  if (text == "right") return keys::kRight;
+  if (text == "up") return keys::kUp;
+  if (text == "down") return keys::kDown;
+  if (text.size() == 1 && text[0] >= 0x20 && text[0] < 0x7F) return characterKey(text[0]);
+  return std::nullopt;
+}
+
+namespace {
+
+constexpr const char* kAbout =
+    "Runs ornament once without a screen, on a virtual clock, as fast as the machine allows,\n"
+    "and writes what the screen showed. Any outputs may be asked for in one run.\n";
+
+constexpr const char* kEpilogue =
+    "WHEN is #N, the N-th key poll of the run (from 1), or a virtual time such as 2.5s.\n"
+    "A presentFrame lasts 1/420 s and a countdown step of the playback pause 1/690 s.\n"
+    "Every file is written whole or not at all; an existing device or named pipe is written\n"
+    "into, not replaced.\n";
+
+using Refusal = std::optional<std::string>;
+
+CommandLineOption keyOption(RecordOptions& options) {
+  return {"--key", "WHEN:KEY",
+          "press KEY at WHEN (repeatable). KEY: enter, esc, left, right, up, down,\n"
+          "or one printable character. Keys for the same poll queue in order given.",
+          [&options](std::string_view value) -> Refusal {
+            const auto colon = value.find(':');
+            const auto when =
+                colon == value.npos ? std::nullopt : parseRunMoment(value.substr(0, colon));
+            if (!when) return "--key: bad moment in '" + std::string(value) + "' (want #N or 2.5s)";
+            const auto key = parseKeyName(value.substr(colon + 1));
+            if (!key) return "--key: unknown key in '" + std::string(value) + "'";
+            options.keys.push_back({*when, *key});
+            return {};
+          },
+          true};
+}
+
+CommandLineOption untilOption(RecordOptions& options) {
+  return {"--until", "WHEN",
+          "switch the machine off at WHEN: nothing at or after it happens.\n"
+          "Default 40.5s: the whole drawing (40.26 s) and one playback cycle.",
+          [&options](std::string_view value) -> Refusal {
+            const auto when = parseRunMoment(value);
+            if (!when) return "--until: bad moment '" + std::string(value) + "' (want #N or 2.5s)";
+            options.stop = *when;
+            return {};
+          }};
+}
+
+CommandLineOption outputOption(const OutputDescription& output, RecordOptions& options) {
+  return {output.option, valueName(output.path), std::string(output.help),
+          [&output, &options](std::string_view value) -> Refusal {
+            const std::string path(value);
+            if (Status usable = checkOutputPath(output, path); !usable) return usable.error();
+            options.outputs[std::size_t(output.id)] = path;
+            return {};
+          }};
+}
+
+CommandLineOption scaleOption(RecordOptions& options) {
+  const std::string largest = std::to_string(kLargestImageScale);
+  return {"--scale", "N",
+          "enlarge every image by N, 1 to " + largest + ", with sharp pixels (default " +
+              std::to_string(kImageScale) + "; the\nvideo " + std::to_string(kVideoScale) + ")",
+          [&options, largest](std::string_view value) -> Refusal {
+            options.scale = parseWholeNumber(value, 1, kLargestImageScale);
+            if (!options.scale)
+              return "--scale: '" + std::string(value) + "' is not a whole number from 1 to " +
+                     largest;
+            return {};
+          }};
+}
+
+CommandLineOption aspectOption(RecordOptions& options) {
+  return {"--aspect", "",
+          "make the GIFs, the still and the frames 4:3 as the screen looked: each\n"
+          "pixel N wide and 6N/5 tall (--scale 5 --aspect: 1600 x 1200)",
+          [&options](std::string_view) -> Refusal {
+            options.aspect = true;
+            return {};
+          }};
+}
+
+// What only the whole command line shows.
+Refusal checkTogether(const RecordOptions& options) {
+  if (Status distinct = checkDistinctPaths(options); !distinct) return distinct.error();
+  // Five digits number the frames; a run known to need more is refused now.
+  if (options.output(OutputId::Frames) && options.stop.kind == RunMoment::Kind::Time &&
+      (options.stop.value + kVideoFrameTicks - 1) / kVideoFrameTicks > kMostFrameFiles)
+    return "--frames: a run that long makes more than " + withThousands(kMostFrameFiles) +
+           " frames";
+  return {};
+}
+
+}  // namespace
+
+CommandLine recordCommandLine(RecordOptions& options) {
+  CommandLine commandLine{
+      "ornament-record", kAbout, {}, kEpilogue, [&options] { return checkTogether(options); }};
+  commandLine.options = {keyOption(options), untilOption(options)};
+  for (const OutputDescription& output : outputTable())
+    commandLine.options.push_back(outputOption(output, options));
+  commandLine.options.push_back(scaleOption(options));
+  commandLine.options.push_back(aspectOption(options));
+  return commandLine;
+}
+
+Result<RecordOptions> parseRecordOptions(const std::vector<std::string>& args) {
+  RecordOptions options;
+  const auto read = readCommandLine(recordCommandLine(options), args);
+  if (const auto* refusal = std::get_if<CommandLineRefusal>(&read))
+    return Failure{refusal->message};
+  return options;
+}
+
+}  // namespace ornament
