@@ -9,10 +9,11 @@ namespace ornament {
 
 class CommitGroup;
 
-// A directory of files written whole or not at all: the files go to a
-// temporary directory beside the target. On commit the temporary becomes the
-// target, or, when the target exists already, its files are moved into it,
-// replacing files of the same names. Folders missing on the way to the target
+// A directory of files written whole or not at all: the files go to a hidden
+// temporary directory beside the target, or inside it when it exists already
+// (so that they stay on its file system). On commit the temporary becomes the
+// target, or its files are moved into the existing one, replacing files of the
+// same names (through a link, the file it names). Folders missing on the way to the target
 // are made first; abandoned, it removes the temporary and those folders.
 // Given a CommitGroup, commit() hands the finished temporary to the group,
 // which puts it in place with the run's other outputs.

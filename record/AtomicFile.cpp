@@ -13,6 +13,7 @@
 
 #include "record/CommitGroup.h"
 #include "record/Interruption.h"
+#include "record/Placement.h"
 
 namespace ornament {
 
@@ -40,15 +41,15 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Renames the temporary over the target.
-Status replaceTarget(const std::string& temporary, const std::string& target) {
+// Renames the temporary over the target, undoably.
+Status replaceTarget(const std::string& temporary, const std::string& target,
+                     PlacementJournal& journal) {
   // mkstemp makes the file 0600: give it the mode the target had, else the
   // usual one.
   struct stat old {};
   const mode_t mode = ::stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : modeForNew(0666);
   chmod(temporary.c_str(), mode);
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) return Failure{std::strerror(errno)};
-  return {};
+  return journal.replace(temporary, target);
 }
 
 // Copies the temporary into the existing special file.
@@ -94,10 +95,19 @@ Status copyIntoTarget(const std::string& temporary, const std::string& path) {
 
 // Puts the finished temporary in place; it is gone afterwards either way.
 Status putInPlace(const std::string& path, const std::string& target, const std::string& temporary,
-                  bool writesInto) {
-  Status placed = writesInto ? copyIntoTarget(temporary, path) : replaceTarget(temporary, target);
+                  bool writesInto, PlacementJournal& journal) {
+  Status placed =
+      writesInto ? copyIntoTarget(temporary, path) : replaceTarget(temporary, target, journal);
   if (writesInto || !placed) unlink(temporary.c_str());
   if (!placed) return Failure{path + ": " + placed.error()};
+  return {};
+}
+
+// Whether the finished temporary can take its place, before any output does.
+Status checkPlace(const std::string& path, const std::string& target, const std::string& temporary,
+                  bool writesInto) {
+  if (!writesInto) return checkReplaceable(temporary, target, path);
+  if (access(path.c_str(), W_OK) != 0) return Failure{path + ": " + std::strerror(errno)};
   return {};
 }
 
@@ -146,9 +156,8 @@ Status AtomicFile::open() {
   struct stat target {};
   const bool exists = ::stat(path_.c_str(), &target) == 0;
   writesInto_ = exists && !S_ISREG(target.st_mode);
-  std::error_code ignored;
-  if (exists && !writesInto_ && fs::is_symlink(path_, ignored))
-    targetPath_ = fs::canonical(path_, ignored).string();
+  // Through a link to the file it names, there or not yet.
+  if (!writesInto_) targetPath_ = followLinks(path_);
   std::error_code noTemporaries;
   const fs::path beside = writesInto_ ? fs::temp_directory_path(noTemporaries) / "ornament-record"
                                       : fs::path(targetPath_);
@@ -192,18 +201,16 @@ Status AtomicFile::commit() {
   stream_ = nullptr;
   if (!written) return fail(writeError ? describe(writeError) : "write failed");
   if (!closed) return fail(describe(closeError));
-  if (group_) {
-    // Now the group's to put in place or remove.
-    group_->add({writesInto_,
-                 [path = path_, target = targetPath_, temporary = temporaryPath_,
-                  into = writesInto_] { return putInPlace(path, target, temporary, into); },
-                 [temporary = temporaryPath_] { unlink(temporary.c_str()); }});
-    temporaryPath_.clear();
-    return {};
-  }
-  Status placed = putInPlace(path_, targetPath_, temporaryPath_, writesInto_);
+  CommitGroup::Pending pending{
+      writesInto_,
+      [path = path_, target = targetPath_, temporary = temporaryPath_, into = writesInto_] {
+        return checkPlace(path, target, temporary, into);
+      },
+      [path = path_, target = targetPath_, temporary = temporaryPath_, into = writesInto_](
+          PlacementJournal& journal) { return putInPlace(path, target, temporary, into, journal); },
+      [temporary = temporaryPath_] { unlink(temporary.c_str()); }};
   temporaryPath_.clear();
-  return placed;
+  return CommitGroup::handOver(group_, std::move(pending));
 }
 
 Status writeWhole(const std::string& path, CommitGroup* group,

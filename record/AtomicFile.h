@@ -27,11 +27,11 @@ mode_t modeForNew(mode_t requested);
 // leaves the target untouched and removes the temporary.
 //
 // A target that is a regular file, or none yet, is replaced by renaming the
-// temporary, kept beside it, over it; a symbolic link to a regular file is
-// followed, so the link stays. A target that exists and is not a regular file
-// (a device, a named pipe, or a link to one) is never replaced: the temporary
-// lives in the system's temporary directory and commit copies it into the
-// target, so that nothing reaches the target unless the whole was made.
+// temporary, kept beside it, over it; a symbolic link is followed to the file
+// it names (made there if missing, as a shell's `>` does), so the link stays. A target that exists
+// and is not a regular file (a device, a named pipe, or a link to one) is never replaced: the
+// temporary lives in the system's temporary directory and commit copies it into the target, so that
+// nothing reaches the target unless the whole was made.
 //
 // Given a CommitGroup, commit() only finishes the temporary and hands it to
 // the group, which puts it in place with the run's other outputs.

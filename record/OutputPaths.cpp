@@ -54,6 +54,10 @@ Status checkOutputFile(const std::string& option, const std::string& path) {
   const bool special = fs::exists(file, error) && !fs::is_regular_file(file, error);
   const fs::path written = special ? file : parent;
   if (access(written.c_str(), W_OK) != 0) return cannotWrite(option, written, errno);
+  // A file the user may not write is not replaced either, as cp would not
+  // (root may).
+  if (!special && fs::exists(file, error) && access(file.c_str(), W_OK) != 0 && errno == EACCES)
+    return cannotWrite(option, file, errno);
   return {};
 }
 
@@ -67,6 +71,7 @@ Status checkOutputDir(const std::string& option, const std::string& path, bool m
     if (mustBeEmpty && !fs::is_empty(path, error))
       return Failure{option + ": '" + path + "' is not empty"};
     if (access(path.c_str(), W_OK) != 0) return cannotWrite(option, path, errno);
+    return {};  // the files are made in a folder inside it first
   }
   // The files are made in a folder beside it first; missing folders on the
   // way are made, in the nearest one that exists.
