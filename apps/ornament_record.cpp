@@ -54,11 +54,9 @@ int record(const RecordOptions& options) {
                            [&](Ticks now, std::int64_t polls) { progress.update(now, polls); });
   Display display(backend);
   display.setObserver(&watch);
-  try {
-    runProgram(display, drawOrnament);
-  } catch (const PowerOff&) {
-    // The run reached its stop moment.
-  }
+  // Whether the program ended or the run reached its stop, the outputs are
+  // made from what it showed.
+  runHeadless([&] { return runProgram(display, drawOrnament); });
   Status done = outputs.finish({display.screen(), watch.pauseSteps(), backend.now()}, progress);
   if (done) done = outputs.commit();
   if (!done) {

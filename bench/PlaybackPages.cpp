@@ -7,20 +7,19 @@
 
 namespace ornament {
 
-std::array<Page, 6> playbackPagesAfter(Ticks drawing) {
+std::array<Page, kPlaybackPageCount> playbackPagesAfter(Ticks drawing) {
   HeadlessBackend backend({}, RunMoment::time(drawing));
   Display display(backend);
-  try {
-    runProgram(display, drawOrnament);
-  } catch (const PowerOff&) {
-  }
-  std::array<Page, 6> pages;
-  for (int p = 1; p <= 6; ++p) pages[p - 1] = display.screen().page(p);
+  runHeadless([&] { return runProgram(display, drawOrnament); });
+  std::array<Page, kPlaybackPageCount> pages;
+  for (int p = kFirstPlaybackPage; p <= kLastPlaybackPage; ++p)
+    pages[p - kFirstPlaybackPage] = display.screen().page(p);
   return pages;
 }
 
-const std::array<Page, 6>& finishedPages() {
-  static const std::array<Page, 6> pages = playbackPagesAfter(41 * kTicksPerSecond);
+const std::array<Page, kPlaybackPageCount>& finishedPages() {
+  static const std::array<Page, kPlaybackPageCount> pages =
+      playbackPagesAfter(41 * kTicksPerSecond);
   return pages;
 }
 

@@ -5,10 +5,7 @@
 
 #include <array>
 
-#include "display/Display.h"
-#include "display/HeadlessBackend.h"
-#include "frame/Program.h"
-#include "ornament/GridDrawer.h"
+#include "bench/PlaybackPages.h"
 #include "record/ImageScale.h"
 #include "record/Yuv420.h"
 
@@ -17,16 +14,7 @@ namespace {
 using namespace ornament;
 
 const Page& finishedPage() {
-  static const Page page = [] {
-    HeadlessBackend backend({}, RunMoment::time(41 * kTicksPerSecond));
-    Display display(backend);
-    try {
-      runProgram(display, drawOrnament);
-    } catch (const PowerOff&) {
-    }
-    return display.screen().page(1);
-  }();
-  return page;
+  return finishedPages()[0];
 }
 
 void ScalePage(benchmark::State& state) {

@@ -4,6 +4,14 @@
 
 namespace ornament {
 
+std::optional<int> runHeadless(const std::function<int()>& program) {
+  try {
+    return program();
+  } catch (const PowerOff&) {
+    return std::nullopt;
+  }
+}
+
 HeadlessBackend::HeadlessBackend(std::vector<ScheduledKey> keys, std::optional<RunMoment> stop)
     : stop_(stop) {
   for (ScheduledKey& key : keys) {

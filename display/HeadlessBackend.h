@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct ScheduledKey {
 // Thrown when a headless run reaches its stop moment: the machine is switched
 // off there, so nothing more happens, not even the end of the program.
 struct PowerOff {};
+
+// Runs `program`, the whole program on a display whose backend is headless,
+// until it ends or the machine is switched off at the backend's stop: the
+// program's exit status, or nothing when it was switched off.
+std::optional<int> runHeadless(const std::function<int()>& program);
 
 // Shows nothing and runs the clock virtually: waiting takes no real time, so
 // a run is as fast as the machine allows and the same every time.

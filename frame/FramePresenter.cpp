@@ -2,12 +2,13 @@
 
 #include "frame/Arithmetic.h"
 #include "frame/Pacing.h"
+#include "frame/PlaybackPages.h"
 
 namespace ornament {
 
 void advanceDrawPage(DrawingState& state) {
   state.drawPage = float(ext(state.drawPage) + 1);
-  if (state.drawPage > 6) state.drawPage = 1;
+  if (state.drawPage > kLastPlaybackPage) state.drawPage = kFirstPlaybackPage;
 }
 
 void presentFrame(Display& display, DrawingState& state) {

@@ -13,4 +13,7 @@ inline constexpr Ticks kCountdownStepTicks = kTicksPerSecond / 690;
 static_assert(kPresentFrameTicks * 420 == kTicksPerSecond);
 static_assert(kCountdownStepTicks * 690 == kTicksPerSecond);
 
+// The playback pause start-up sets, in countdown steps (its frameDelay).
+inline constexpr int kStartUpFrameDelay = 23;
+
 }  // namespace ornament

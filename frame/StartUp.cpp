@@ -1,12 +1,13 @@
 #include "frame/StartUp.h"
 
 #include "frame/Arithmetic.h"
+#include "frame/Pacing.h"
 
 namespace ornament {
 
 void startUp(Display& display, DrawingState& state) {
   display.printText("1");
-  state.frameDelay = 23;
+  state.frameDelay = kStartUpFrameDelay;
   state.pi = kProgramPi;
   display.clearScreen();
   display.setScreenPages(1, 0);

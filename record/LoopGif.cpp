@@ -1,17 +1,18 @@
 #include "record/LoopGif.h"
 
 #include "frame/Pacing.h"
+#include "frame/PlaybackPages.h"
 #include "record/AtomicFile.h"
 #include "record/GifEncoder.h"
 #include "record/GifTiming.h"
 
 namespace ornament {
 
-std::array<std::int64_t, 7> loopGifStarts(std::uint64_t pauseSteps) {
+LoopGifStarts loopGifStarts(std::uint64_t pauseSteps) {
   const Ticks pause = Ticks(pauseSteps) * kCountdownStepTicks;
   const bool tooFast = pause * 100 < kShortestGifDelay * kTicksPerSecond;
-  std::array<std::int64_t, 7> starts{};
-  for (int page = 0; page < 7; ++page)
+  LoopGifStarts starts{};
+  for (int page = 0; page < int(starts.size()); ++page)
     starts[page] = tooFast ? page * kShortestGifDelay : toHundredths(page * pause);
   return starts;
 }
@@ -21,9 +22,9 @@ Status writeLoopGif(const Screen& screen, std::uint64_t pauseSteps, ImageScale s
   return writeWhole(path, group, [&](std::FILE* out) -> Status {
     GifEncoder gif(out, scale.width(), scale.height(), GifEncoder::Looping::Forever);
     const auto starts = loopGifStarts(pauseSteps);
-    for (int page = 1; page <= 6; ++page)
-      gif.add(scalePage(screen.page(page), scale), starts[page - 1]);
-    if (Status encoded = gif.finish(starts[6]); !encoded)
+    for (int page = kFirstPlaybackPage; page <= kLastPlaybackPage; ++page)
+      gif.add(scalePage(screen.page(page), scale), starts[page - kFirstPlaybackPage]);
+    if (Status encoded = gif.finish(starts.back()); !encoded)
       return Failure{path + ": " + encoded.error()};
     return {};
   });

@@ -3,12 +3,9 @@
 #include <cstdint>
 
 #include "display/DisplayObserver.h"
+#include "frame/Pacing.h"
 
 namespace ornament {
-
-// The countdown steps of the playback pause that start-up sets (a
-// frameDelay of 23).
-inline constexpr std::uint64_t kStartUpPauseSteps = 23;
 
 // Follows a run for the outputs: whether playback has begun and which pause is
 // in force, from the pauses it notes. Passes every event on to `next`, the
@@ -42,7 +39,7 @@ class PlaybackWatch : public DisplayObserver {
   DisplayObserver silent_;
   DisplayObserver* next_;
   bool inPlayback_ = false;
-  std::uint64_t pauseSteps_ = kStartUpPauseSteps;
+  std::uint64_t pauseSteps_ = kStartUpFrameDelay;
 };
 
 }  // namespace ornament

@@ -1,5 +1,6 @@
 #include "record/StillPng.h"
 
+#include "frame/PlaybackPages.h"
 #include "record/AtomicFile.h"
 #include "record/IndexedPng.h"
 
@@ -7,7 +8,7 @@ namespace ornament {
 
 Page overlayPlaybackPages(const Screen& screen) {
   Page overlay{};
-  for (int page = 1; page <= 6; ++page) {
+  for (int page = kFirstPlaybackPage; page <= kLastPlaybackPage; ++page) {
     const Page& dots = screen.page(page);
     for (std::size_t i = 0; i < overlay.size(); ++i)
       if (dots[i] != 0) overlay[i] = dots[i];

@@ -120,11 +120,7 @@ TEST_P(KeyRules, TellTheRunsStory) {
   Display display(backend);
   Story story;
   display.setObserver(&story);
-  std::optional<int> status;
-  try {
-    status = runProgram(display, story.sceneOf(c.frames));
-  } catch (const PowerOff&) {
-  }
+  const auto status = runHeadless([&] { return runProgram(display, story.sceneOf(c.frames)); });
   EXPECT_EQ(story.told(), c.story);
   // A run that ended did so through Esc or Enter: status 0.
   EXPECT_EQ(status, c.stopAtPoll ? std::nullopt : std::optional(0));

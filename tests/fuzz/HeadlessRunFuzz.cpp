@@ -90,11 +90,7 @@ Outcome run(const std::vector<ScheduledKey>& keys, RunMoment stop) {
   Display display(backend);
   Digest digest;
   display.setObserver(&digest);
-  std::optional<int> status;
-  try {
-    status = runProgram(display, drawOrnament);
-  } catch (const PowerOff&) {
-  }
+  const auto status = runHeadless([&] { return runProgram(display, drawOrnament); });
   // Only Esc and Enter end the program, with status 0.
   require(!status || *status == 0);
   return {digest.value(), status};
