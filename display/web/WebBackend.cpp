@@ -86,11 +86,7 @@ void WebBackend::endRun() {
 }
 
 void WebBackend::pressEnterByPointer() {
-  // Playback acts on Enter only as the second key of its cycle, so one press
-  // does not end it; a tap gives two, as a held key would, so that one tap
-  // ends playback. While the ornament is drawn the first starts playback and
-  // the second goes to its speed poll, which ignores it.
-  keyArrived(keys::kEnter);
+  // One press, as from the keyboard: it waits for the poll that acts on it.
   keyArrived(keys::kEnter);
 }
 
