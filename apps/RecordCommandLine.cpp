@@ -62,6 +62,9 @@ constexpr const char* kAbout =
 
 constexpr const char* kEpilogue =
     "WHEN is #N, the N-th key poll of the run (from 1), or a virtual time such as 2.5s.\n"
+    "A key at a time is typed as a person types it and acts where it can: Enter at the\n"
+    "next poll for Enter, Esc and the arrows at the next poll for the speed. A key at #N\n"
+    "is read by poll N, whatever that poll reads for.\n"
     "A presentFrame lasts 1/420 s and a countdown step of the playback pause 1/690 s.\n"
     "Every file is written whole or not at all; an existing device or named pipe is written\n"
     "into, not replaced.\n";
