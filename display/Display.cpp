@@ -1,8 +1,9 @@
 #include "display/Display.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
+
+#include "display/Extended.h"
 
 namespace ornament {
 
@@ -66,25 +67,22 @@ void Display::setWindow(float x1, float y1, float x2, float y2) {
 }
 
 void Display::plotPoint(float x, float y, int colour) {
-  long double column = x, row = y;  // without a window, coordinates are pixels
+  Extended column = x, row = y;  // without a window, coordinates are pixels
   if (hasWindow_) {
-    column = (static_cast<long double>(x) - window_.xMin) * window_.scaleX;
-    row = (static_cast<long double>(window_.yMax) - y) * window_.scaleY;
+    column = (Extended(x) - window_.xMin) * window_.scaleX;
+    row = (Extended(window_.yMax) - y) * window_.scaleY;
   }
-  // Rounded (ties to even) before the range test, so that -0.4 still lands on 0.
-  column = std::rint(column);
-  row = std::rint(row);
-  const bool onScreen = column >= 0 && column < kScreenWidthPx && row >= 0 && row < kScreenHeightPx;
+  // Rounded (ties to even) before the range test, so that -0.4 still lands
+  // on 0; a value beyond the integers comes back as the smallest, off screen.
+  const std::int64_t pixelX = toInteger(column), pixelY = toInteger(row);
+  const bool onScreen =
+      pixelX >= 0 && pixelX < kScreenWidthPx && pixelY >= 0 && pixelY < kScreenHeightPx;
   if (!onScreen) {
     observer_->onPlotPoint(activePage_, x, y, colour, -1, -1);
     return;
   }
-  // Whole numbers on the screen by now, so going through double is exact; it
-  // spares the x87 the switch of its rounding mode that a direct cast costs.
-  const int pixelX = static_cast<int>(static_cast<double>(column));
-  const int pixelY = static_cast<int>(static_cast<double>(row));
-  observer_->onPlotPoint(activePage_, x, y, colour, pixelX, pixelY);
-  screen_.pages_.setPixel(activePage_, pixelY * kScreenWidthPx + pixelX,
+  observer_->onPlotPoint(activePage_, x, y, colour, int(pixelX), int(pixelY));
+  screen_.pages_.setPixel(activePage_, int(pixelY) * kScreenWidthPx + int(pixelX),
                           static_cast<std::uint8_t>(colour));
   if (showsActivePage()) changed();
 }

@@ -1,27 +1,22 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
+
+#include "display/Extended.h"
 
 namespace ornament {
 
 // The program computes each statement at the x87's extended precision from
 // single-precision operands and rounds once, when it stores the result in a
 // float. Writing the first operand of every expression as ext(...) keeps the
-// whole expression in long double, left to right as written.
-using Extended = long double;
-inline constexpr Extended ext(float value) {
+// whole expression in Extended, left to right as written.
+inline Extended ext(float value) {
   return value;
 }
 
 // The program's pi is the single 0x40490F4F, 3.14155936..., not 3.14159265...
 // (The builtin: the web build's libc++ has no std::bit_cast yet.)
 inline constexpr float kProgramPi = __builtin_bit_cast(float, std::uint32_t{0x40490F4F});
-
-// Nearest integer, ties to even: the rounding of the default mode.
-inline long toInteger(Extended value) {
-  return std::lrint(value);
-}
 
 // Counted loops test the counter against a bound evaluated once, before each
 // pass, and add the step after it; the counter is stored (rounded) each time.

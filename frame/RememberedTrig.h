@@ -2,11 +2,11 @@
 
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "frame/Arithmetic.h"
+#include "frame/ExtendedTrig.h"
 
 namespace ornament {
 
@@ -18,9 +18,7 @@ namespace ornament {
 // library gives; nothing is ever computed another way.
 class RememberedTrig {
  public:
-  struct SineAndCosine {
-    Extended sin, cos;
-  };
+  using SineAndCosine = ornament::SineAndCosine;
 
   // Both of one angle, for a point at that angle: one look-up for the two.
   SineAndCosine of(Extended angle) { return table_->valuesAt(angle); }
@@ -38,7 +36,7 @@ class RememberedTrig {
   static constexpr std::size_t kMaxRemembered = 1024;
 
  private:
-  static SineAndCosine compute(Extended angle) { return {sinl(angle), cosl(angle)}; }
+  static SineAndCosine compute(Extended angle) { return extendedSineAndCosine(angle); }
 
   // An open-addressed table of results, found by the angle's value. Two
   // extended values that compare equal are the same bits, but for the two
@@ -48,7 +46,7 @@ class RememberedTrig {
   class Table {
    public:
     SineAndCosine valuesAt(Extended angle) {
-      if (angle == 0) return std::signbit(angle) ? negativeZero_ : positiveZero_;
+      if (angle == 0) return isNegative(angle) ? negativeZero_ : positiveZero_;
       for (std::size_t slot = slotOf(angle);; slot = (slot + 1) & (kSlots - 1)) {
         Entry& entry = entries_[slot];
         if (!entry.used) {
@@ -78,16 +76,14 @@ class RememberedTrig {
     static constexpr int kSlotBits = std::countr_zero(kSlots);
     static_assert(kSlots == std::size_t{1} << kSlotBits, "a power of two");
 
-    // Hashed through the nearest double: moving the value out of the x87 as
-    // a double is cheap, and angles that share a double only share a chain.
+    // Angles that share their hash bits only share a chain.
     static std::size_t slotOf(Extended angle) {
-      // (The builtin: the web build's libc++ has no std::bit_cast yet.)
-      const std::uint64_t bits = __builtin_bit_cast(std::uint64_t, static_cast<double>(angle));
+      const std::uint64_t bits = hashBits(angle);
       return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
 
-    const SineAndCosine positiveZero_ = compute(+0.0L);
-    const SineAndCosine negativeZero_ = compute(-0.0L);
+    const SineAndCosine positiveZero_ = compute(+0.0f);
+    const SineAndCosine negativeZero_ = compute(-0.0f);
     std::array<Entry, kSlots> entries_{};
     std::size_t size_ = 0;
   };

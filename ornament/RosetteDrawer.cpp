@@ -1,7 +1,5 @@
 #include "ornament/RosetteDrawer.h"
 
-#include <cmath>
-
 #include "frame/Arithmetic.h"
 #include "frame/FramePresenter.h"
 
@@ -63,7 +61,7 @@ void RosetteDrawer::drawSpokeFan() {
   });
 }
 
-void RosetteDrawer::plotAtAngle(long double angle, float radius) {
+void RosetteDrawer::plotAtAngle(Extended angle, float radius) {
   const RememberedTrig::SineAndCosine direction = trig_.of(angle);
   state_.plotX = float(direction.cos * radius + state_.rosetteX);
   state_.plotY = float(direction.sin * radius + state_.rosetteY);
@@ -74,9 +72,9 @@ void RosetteDrawer::plotAtAngle(long double angle, float radius) {
 bool RosetteDrawer::shrinkSpokes() {
   f_.spokeRadiusPhase =
       float((ext(f_.spokeRadius) + 0.0001f) / (2 * ext(state_.rosetteRadius)) * state_.pi);
-  f_.spokeRadius =
-      float(ext(f_.spokeRadius) - fabsl(trig_.cos(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale -
-            ext(f_.spokeStepScale) / 50);
+  f_.spokeRadius = float(ext(f_.spokeRadius) -
+                         absolute(trig_.cos(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale -
+                         ext(f_.spokeStepScale) / 50);
   return 0.01f * ext(state_.rosetteRadius) < f_.spokeRadius;
 }
 
@@ -89,7 +87,7 @@ void RosetteDrawer::turnSpokes() {
 void RosetteDrawer::growSpokes() {
   f_.spokeRadiusPhase =
       float((ext(f_.spokeRadius) + 0.0001f) / (2 * ext(state_.rosetteRadius)) * state_.pi);
-  f_.spokeRadius = float(fabsl(trig_.cos(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale +
+  f_.spokeRadius = float(absolute(trig_.cos(ext(f_.spokeRadiusPhase))) * f_.spokeStepScale +
                          f_.spokeRadius + ext(f_.spokeStepScale) / 50);
 }
 

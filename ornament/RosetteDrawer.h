@@ -33,7 +33,7 @@ class RosetteDrawer {
   void drawRing();
   void drawSpokePass();
   void drawSpokeFan();
-  void plotAtAngle(long double angle, float radius);
+  void plotAtAngle(Extended angle, float radius);
   bool shrinkSpokes();
   void turnSpokes();
   void growSpokes();

@@ -1,8 +1,7 @@
 #include "ornament/StrokeDrawer.h"
 
-#include <cmath>
-
 #include "frame/Arithmetic.h"
+#include "frame/ExtendedTrig.h"
 #include "frame/FramePresenter.h"
 
 namespace ornament {
@@ -25,9 +24,10 @@ void StrokeDrawer::measureStroke() {
   const float pi = state_.pi;
   f_.strokeDx = float(ext(state_.strokeX2) - state_.strokeX1);
   f_.strokeDy = float(ext(state_.strokeY2) - state_.strokeY1);
-  f_.strokeLength = float(sqrtl(ext(f_.strokeDx) * f_.strokeDx + ext(f_.strokeDy) * f_.strokeDy));
+  f_.strokeLength =
+      float(squareRoot(ext(f_.strokeDx) * f_.strokeDx + ext(f_.strokeDy) * f_.strokeDy));
   if (f_.strokeDx != 0) {
-    f_.strokeAngle = float(atanl(ext(f_.strokeDy) / f_.strokeDx));
+    f_.strokeAngle = float(extendedArcTangent(ext(f_.strokeDy) / f_.strokeDx));
     if (f_.strokeDx < 0) f_.strokeAngle = float(ext(pi) + f_.strokeAngle);
     if (f_.strokeAngle < 0) f_.strokeAngle = float(2 * ext(pi) + f_.strokeAngle);
   } else {
@@ -49,7 +49,7 @@ void StrokeDrawer::walkStroke() {
     // Tested on the step just drawn: the first step past the middle still
     // curls backwards; the curl turns round from the next step on.
     if (f_.strokePos > ext(f_.strokeLength) / 2) f_.curl = float(ext(f_.curlBase) * -1);
-    f_.strokePos = float(fabsl(trig_.sin(ext(f_.advancePhase))) * f_.strideScale + f_.strokePos +
+    f_.strokePos = float(absolute(trig_.sin(ext(f_.advancePhase))) * f_.strideScale + f_.strokePos +
                          ext(f_.strideScale) / 10);
   } while (!(f_.strokePos >= f_.strokeLength));
 }

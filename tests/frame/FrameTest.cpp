@@ -20,8 +20,8 @@ using testing::Machine;
 using namespace std::string_literals;
 
 TEST(Arithmetic, ToIntegerRoundsToNearestWithTiesToEven) {
-  const std::pair<long double, long> cases[] = {{0.5L, 0},   {1.5L, 2}, {2.5L, 2}, {-0.5L, 0},
-                                                {-1.5L, -2}, {2.4L, 2}, {2.6L, 3}, {6.0L, 6}};
+  const std::pair<float, long> cases[] = {{0.5f, 0},   {1.5f, 2}, {2.5f, 2}, {-0.5f, 0},
+                                          {-1.5f, -2}, {2.4f, 2}, {2.6f, 3}, {6.0f, 6}};
   for (auto [value, expected] : cases) EXPECT_EQ(toInteger(value), expected) << value;
 }
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "frame/ExtendedTrig.h"
 #include "frame/FramePresenter.h"
 #include "frame/StartUp.h"
 #include "ornament/StrokeDrawer.h"
@@ -37,6 +38,7 @@ class StrokeAngle : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(StrokeAngle, TurnsTheSegmentIntoADirectionBetweenZeroAndTwoPi) {
   const AngleCase c = GetParam();
+  const AllowComputedTrig diagonalsAreNotTheProgramsStrokes;
   StrokeRun run(300, 200, 300 + c.dx, 200 + c.dy);
   run.drawer.drawStroke();
   EXPECT_EQ(std::bit_cast<std::uint32_t>(run.drawer.fields().strokeAngle), c.angleBits)

@@ -17,6 +17,7 @@ namespace {
 
 using testing::keysAtPoll;
 
+#if !ORNAMENT_SOFT_EXTENDED
 bool sameBits(Extended a, Extended b) {
   return std::memcmp(&a, &b, 10) == 0;
 }
@@ -43,6 +44,7 @@ TEST(WholeRun, RememberedSinesAndCosinesAreTheLibrarys) {
   // A few hundred distinct arguments stand behind the half million calls.
   EXPECT_GT(checked, 100u);
 }
+#endif
 
 // FNV-1a, 64 bits: enough to tell two traces apart.
 std::uint64_t digest(const char* bytes, std::size_t size) {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#if ORNAMENT_SOFT_EXTENDED
+#include "display/SoftExtended.h"
+#else
+#include <cmath>
+#endif
+
+namespace ornament {
+
+// The x87's extended precision, in which the program evaluates every
+// statement. Where long double is the x87's own format (x86-64 Linux) it is
+// the fastest; elsewhere (the web, aarch64, a long double of 64 bits) the
+// build takes the software type instead, which gives the same bits by
+// construction. CMake's ORNAMENT_SOFT_EXTENDED chooses.
+#if ORNAMENT_SOFT_EXTENDED
+using Extended = SoftExtended;
+
+// The nearest integer, ties to even (the rounding of the default mode), as
+// the x87 stores a 64-bit integer: the smallest one for a NaN, an infinity
+// or a value out of range.
+inline std::int64_t toInteger(Extended value) {
+  return value.nearestInteger();
+}
+inline bool isNegative(Extended value) {
+  return value.isNegative();
+}
+inline std::uint64_t hashBits(Extended value) {
+  return value.hashBits();
+}
+#else
+using Extended = long double;
+static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
+              "the native extended type needs the x87's long double; "
+              "configure with -DORNAMENT_SOFT_EXTENDED=ON");
+
+inline std::int64_t toInteger(Extended value) {
+  return std::llrint(value);
+}
+inline bool isNegative(Extended value) {
+  return std::signbit(value);
+}
+inline Extended absolute(Extended value) {
+  return std::fabs(value);
+}
+inline Extended squareRoot(Extended value) {
+  return std::sqrt(value);
+}
+// Through the nearest double: moving the value out of the x87 as a double
+// is cheap, and values that share a double only share a hash.
+inline std::uint64_t hashBits(Extended value) {
+  // (The builtin: the web build's libc++ has no std::bit_cast yet.)
+  return __builtin_bit_cast(std::uint64_t, static_cast<double>(value));
+}
+#endif
+
+}  // namespace ornament
