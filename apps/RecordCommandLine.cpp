@@ -1,6 +1,5 @@
 #include "apps/RecordCommandLine.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -12,7 +11,28 @@ namespace ornament {
 namespace {
 
 // A virtual time far beyond any run anyone would wait for, and well inside Ticks.
-constexpr long double kMaxSeconds = 1e9L;
+constexpr std::uint64_t kMaxSeconds = 1000000000;
+
+// The nearest tick to whole.fraction seconds, halves rounded up, reckoned
+// in integers, so that a moment is the same number of ticks on every machine
+// whatever its long double; fraction digits beyond the 30th are not read.
+std::optional<Ticks> ticksOf(std::string_view whole, std::string_view fraction) {
+  using Wide = unsigned __int128;
+  Wide seconds = 0;
+  for (char digit : whole) {
+    seconds = seconds * 10 + Wide(digit - '0');
+    if (seconds > kMaxSeconds) return std::nullopt;
+  }
+  if (seconds == kMaxSeconds && fraction.find_first_not_of('0') != fraction.npos)
+    return std::nullopt;
+  constexpr std::size_t kFractionDigits = 30;
+  Wide parts = 0, perSecond = 1;  // the fraction is parts / perSecond
+  for (std::size_t i = 0; i < kFractionDigits; ++i, perSecond *= 10)
+    parts = parts * 10 + Wide(i < fraction.size() ? fraction[i] - '0' : 0);
+  const Wide fractionTicks = parts * kTicksPerSecond;
+  const bool halfOrMore = 2 * (fractionTicks % perSecond) >= perSecond;
+  return static_cast<Ticks>(seconds * kTicksPerSecond + fractionTicks / perSecond + halfOrMore);
+}
 
 std::optional<Ticks> parseSeconds(std::string_view text) {
   if (text.size() < 2 || text.back() != 's') return std::nullopt;
@@ -26,9 +46,7 @@ std::optional<Ticks> parseSeconds(std::string_view text) {
   if (whole.empty() && fraction.empty()) return std::nullopt;
   if (!digitsOnly(whole) || !digitsOnly(fraction) || (dot != text.npos && fraction.empty()))
     return std::nullopt;
-  const long double seconds = std::strtold(std::string(text).c_str(), nullptr);
-  if (!(seconds <= kMaxSeconds)) return std::nullopt;
-  return static_cast<Ticks>(std::llround(seconds * kTicksPerSecond));
+  return ticksOf(whole, fraction);
 }
 
 }  // namespace

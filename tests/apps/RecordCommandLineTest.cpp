@@ -50,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                       MomentCase{"2.5", std::nullopt, 0}, MomentCase{"-1s", std::nullopt, 0},
                       MomentCase{"1.s", std::nullopt, 0}, MomentCase{"s", std::nullopt, 0},
                       MomentCase{"1e3s", std::nullopt, 0},
-                      MomentCase{"9999999999s", std::nullopt, 0}, MomentCase{"", std::nullopt, 0}));
+                      MomentCase{"9999999999s", std::nullopt, 0}, MomentCase{"", std::nullopt, 0},
+                      // Exact, in integers: 241.5 ticks round up; the bound holds to the digit.
+                      MomentCase{"0.025s", Kind::Time, 242}, MomentCase{"0.00005s", Kind::Time, 0},
+                      MomentCase{"0001.5s", Kind::Time, 14490},
+                      MomentCase{"1000000000.000s", Kind::Time, 9660000000000},
+                      MomentCase{"1000000000.0000000000000000000000000000000001s", std::nullopt, 0},
+                      MomentCase{"0.99999999999999999999999999999999999s", Kind::Time, 9660}));
 
 TEST(RecordOptions, KeyNames) {
   const std::pair<std::string, KeyCode> cases[] = {{"enter", "\r"},
