@@ -1,6 +1,8 @@
 #include "display/terminal/TerminalKeys.h"
 
-#include <charconv>
+#include <limits>
+
+#include "display/WholeNumber.h"
 
 namespace ornament {
 
@@ -28,9 +30,8 @@ bool sequenceComplete(std::string_view s) {
 // or `absent` when the field is empty.
 int fieldNumber(std::string_view field, int absent) {
   if (field.empty()) return absent;
-  int value = -1;
-  std::from_chars(field.data(), field.data() + field.size(), value);
-  return value;
+  const std::string_view digits = field.substr(0, field.find_first_not_of("0123456789"));
+  return parseWholeNumber(digits, 0, std::numeric_limits<int>::max()).value_or(-1);
 }
 
 // The keys both ESC [ and ESC O introduce, by final letter.

@@ -2,8 +2,9 @@
 
 #include <SDL_syswm.h>
 
-#include <charconv>
+#include <limits>
 
+#include "display/WholeNumber.h"
 #include "display/window/XErrors.h"
 
 // Last: Xlib defines macros with common names (None, Status, Bool).
@@ -40,11 +41,7 @@ std::optional<unsigned long> parseXWindowId(std::string_view text) {
     text.remove_prefix(2);
     base = 16;
   }
-  unsigned long id = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || id == 0)
-    return std::nullopt;
-  return id;
+  return parseWholeNumber<unsigned long>(text, 1, std::numeric_limits<unsigned long>::max(), base);
 }
 
 VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment) {

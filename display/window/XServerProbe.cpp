@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
+
+#include "display/WholeNumber.h"
 
 namespace ornament {
 
@@ -129,13 +130,9 @@ bool tcpSilent(const TcpXServer& server, Clock::time_point deadline) {
   return silent;
 }
 
+// A display or screen number: the display's port, 6000 + N, is a TCP port.
 std::optional<int> number(std::string_view digits) {
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
-      value > 65535 - 6000)
-    return std::nullopt;
-  return static_cast<int>(value);
+  return parseWholeNumber(digits, 0, 65535 - 6000);
 }
 
 }  // namespace

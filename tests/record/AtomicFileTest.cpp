@@ -286,16 +286,20 @@ TEST_F(AtomicFileTest, ANameUpToTheLongestAFolderTakesIsWritten) {
 }
 
 TEST_F(AtomicFileTest, AGroupPutsEveryOutputInPlaceTogetherOrNone) {
+  // A file and a folder made whole, waiting in the group.
+  const auto makeBoth = [&](CommitGroup& group) {
+    AtomicFile trace = started(dir_ / "trace", &group);
+    std::fputs("t", trace.stream());
+    EXPECT_TRUE(done(trace.commit()));
+    AtomicDirectory pages = startedFolder(dir_ / "new" / "pages", &group);
+    std::ofstream(pages.pathOf("page0.png")) << "0";
+    EXPECT_TRUE(done(pages.commit()));
+  };
   // Abandoned after some outputs were whole: none of them, nor the folders
   // made for them, is left.
   {
     CommitGroup group;
-    AtomicFile trace = started(dir_ / "trace", &group);
-    std::fputs("t", trace.stream());
-    ASSERT_TRUE(done(trace.commit()));
-    AtomicDirectory pages = startedFolder(dir_ / "new" / "pages", &group);
-    std::ofstream(pages.pathOf("page0.png")) << "0";
-    ASSERT_TRUE(done(pages.commit()));
+    makeBoth(group);
     EXPECT_EQ(group.size(), 2u);
     EXPECT_FALSE(fs::exists(dir_ / "trace"));
     EXPECT_FALSE(fs::exists(dir_ / "new" / "pages"));
@@ -305,12 +309,7 @@ TEST_F(AtomicFileTest, AGroupPutsEveryOutputInPlaceTogetherOrNone) {
   // Committed: all in place.
   {
     CommitGroup group;
-    AtomicFile trace = started(dir_ / "trace", &group);
-    std::fputs("t", trace.stream());
-    ASSERT_TRUE(done(trace.commit()));
-    AtomicDirectory pages = startedFolder(dir_ / "new" / "pages", &group);
-    std::ofstream(pages.pathOf("page0.png")) << "0";
-    ASSERT_TRUE(done(pages.commit()));
+    makeBoth(group);
     EXPECT_TRUE(done(group.commit()));
   }
   EXPECT_EQ(read(dir_ / "trace"), "t");
