@@ -1,19 +1,43 @@
 // ornament, in a web page: the page calls ornament_run for each run and shows
-// the blank text screen it leaves, with a way to run it again.
+// the blank text screen it leaves, with a way to run it again. Its buttons
+// press the program's keys, and it saves the still of the run.
 
 #include <emscripten.h>
 
+#include <cstdint>
+
 #include "display/Display.h"
 #include "display/web/WebBackend.h"
+#include "frame/PlaybackPages.h"
 #include "frame/Program.h"
 #include "ornament/GridDrawer.h"
 
 namespace {
 
 ornament::WebBackend& backend() {
-  static ornament::WebBackend theBackend;
+  static ornament::WebBackend theBackend(ornament::kFirstPlaybackPage, ornament::kLastPlaybackPage);
   return theBackend;
 }
+
+// clang-format off
+EM_JS(void, tellPagePlaybackBegan, (), {
+  if (window.ornament && ornament.playbackBegan) ornament.playbackBegan();
+});
+// clang-format on
+
+// Tells the page when playback begins, so that its controls offer what the
+// program then answers: only playback pauses.
+class PlaybackNotice final : public ornament::DisplayObserver {
+ public:
+  void onPause(std::uint64_t) override {
+    if (told_) return;
+    told_ = true;
+    tellPagePlaybackBegan();
+  }
+
+ private:
+  bool told_ = false;
+};
 
 }  // namespace
 
@@ -26,16 +50,24 @@ EMSCRIPTEN_KEEPALIVE int ornament_run() {
   backend().startRun();
   int status;
   {
+    PlaybackNotice notice;
     Display display(backend());
+    display.setObserver(&notice);
     status = runProgram(display, drawOrnament);
   }
   backend().endRun();
   return status;
 }
 
-// A tap or click on the picture.
-EMSCRIPTEN_KEEPALIVE void ornament_press_enter() {
-  backend().pressEnterByPointer();
+// A button of the page that stands for a key: "Enter", "Escape",
+// "ArrowLeft" or "ArrowRight".
+EMSCRIPTEN_KEEPALIVE void ornament_press_key(const char* key) {
+  backend().pressKey(key);
+}
+
+// The run's still as 320 x 200 RGBA pixels, for "Save picture".
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* ornament_still_pixels() {
+  return backend().stillPixels();
 }
 
 }  // extern "C"

@@ -10,11 +10,8 @@ namespace ornament {
 
 class CommitGroup;
 
-// The finished ornament as playback shows it over a cycle: every dot of
-// pages 1 to 6, each page laid over the one before it in playback order.
-Page overlayPlaybackPages(const Screen& screen);
-
-// Writes that overlay as a palette PNG. With a group, the finished file is
+// Writes the overlay of the playback pages (display/PageOverlay.h), what the
+// eye sees of a cycle, as a palette PNG. With a group, the finished file is
 // left to it to put in place.
 Status writeStillPng(const Screen& screen, ImageScale scale, const std::string& path,
                      CommitGroup* group = nullptr);

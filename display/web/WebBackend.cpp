@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/PageOverlay.h"
 #include "display/Palette.h"
 #include "display/web/WebKeys.h"
 
@@ -47,7 +48,8 @@ EM_JS(void, toggleFullScreen, (), {
 });
 // clang-format on
 
-std::uint32_t rgbaOf(const Rgb& colour) {
+std::uint32_t rgbaOfColour(std::uint8_t index) {
+  const Rgb& colour = kPalette[index & 15];
   // Canvas pixels are bytes R, G, B, A: little-endian, A is the top byte.
   return 0xFF000000u | std::uint32_t(colour.b) << 16 | std::uint32_t(colour.g) << 8 | colour.r;
 }
@@ -55,6 +57,10 @@ std::uint32_t rgbaOf(const Rgb& colour) {
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* backend) {
   const WebKey key = translateWebKey(event->key, {bool(event->shiftKey), bool(event->ctrlKey),
                                                   bool(event->altKey), bool(event->metaKey)});
+  // Between runs the keys are the page's: Tab moves the focus, Enter and
+  // Space press the focused button.
+  if (key.meaning == WebKeyMeaning::Key && !static_cast<WebBackend*>(backend)->running())
+    return EM_FALSE;
   if (key.meaning == WebKeyMeaning::Key) static_cast<WebBackend*>(backend)->keyArrived(key.code);
   // A held Alt+Enter repeats: toggle once per press.
   if (key.meaning == WebKeyMeaning::ToggleFullScreen && !event->repeat) toggleFullScreen();
@@ -68,7 +74,11 @@ EM_BOOL onAnimationFrame(double, void* backend) {
 
 }  // namespace
 
-WebBackend::WebBackend() : rgba_(std::size_t(kScreenWidthPx) * kScreenHeightPx) {
+WebBackend::WebBackend(int firstStillPage, int lastStillPage)
+    : firstStillPage_(firstStillPage),
+      lastStillPage_(lastStillPage),
+      rgba_(std::size_t(kScreenWidthPx) * kScreenHeightPx),
+      stillRgba_(rgba_.size()) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKeyDown);
 }
 
@@ -79,15 +89,28 @@ WebBackend::~WebBackend() {
 void WebBackend::startRun() {
   arrived_.clear();
   seenRevision_.reset();
+  still_.fill(0);
+  running_ = true;
 }
 
 void WebBackend::endRun() {
   graphics_ = nullptr;
+  running_ = false;
 }
 
-void WebBackend::pressEnterByPointer() {
-  // One press, as from the keyboard: it waits for the poll that acts on it.
-  keyArrived(keys::kEnter);
+void WebBackend::pressKey(std::string_view key) {
+  const WebKey translated = translateWebKey(key, {});
+  if (running_ && translated.meaning == WebKeyMeaning::Key) keyArrived(translated.code);
+}
+
+Page WebBackend::overlayStillPages(const Screen& screen) const {
+  return overlayPages(screen, firstStillPage_, lastStillPage_);
+}
+
+const std::uint32_t* WebBackend::stillPixels() {
+  const Page still = graphics_ ? overlayStillPages(*graphics_) : still_;
+  std::transform(still.begin(), still.end(), stillRgba_.begin(), rgbaOfColour);
+  return stillRgba_.data();
 }
 
 void WebBackend::show(const Screen& screen) {
@@ -97,7 +120,8 @@ void WebBackend::show(const Screen& screen) {
     graphics_ = &screen;
   } else {
     // Kept by value: the program ends on the text screen, and the page shows
-    // it after the Display is gone.
+    // it and saves the still after the Display is gone.
+    if (graphics_) still_ = overlayStillPages(screen);
     graphics_ = nullptr;
     textLines_ = screen.textLines();
   }
@@ -117,8 +141,7 @@ void WebBackend::drawFrame() {
   pending_ = false;
   if (graphics_) {
     const Page& page = graphics_->visiblePixels();
-    std::transform(page.begin(), page.end(), rgba_.begin(),
-                   [](std::uint8_t colour) { return rgbaOf(kPalette[colour & 15]); });
+    std::transform(page.begin(), page.end(), rgba_.begin(), rgbaOfColour);
     putScreenPixels(rgba_.data());
     return;
   }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/Backend.h"
@@ -20,7 +21,10 @@ namespace ornament {
 // whole life, one run after another.
 class WebBackend final : public Backend {
  public:
-  WebBackend();
+  // The still that the page saves is every dot of pages `firstStillPage` to
+  // `lastStillPage` laid over each other: the playback pages, what the eye
+  // sees over a cycle.
+  WebBackend(int firstStillPage, int lastStillPage);
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
@@ -28,11 +32,18 @@ class WebBackend final : public Backend {
   // A new run starts: keys typed while none ran are dropped.
   void startRun();
   // The run is over: the backend forgets the Display's screen, keeping the
-  // last text screen it was shown.
+  // last text screen it was shown. Until the next run the page's keys are
+  // the page's own (Tab, and Enter or Space on its buttons).
   void endRun();
+  bool running() const { return running_; }
 
-  // A tap or click on the picture: Enter, as it starts playback or ends it.
-  void pressEnterByPointer();
+  // A control of the page that stands for a key, named as a keydown event
+  // names it ("Enter", "ArrowLeft"): the key, as if typed.
+  void pressKey(std::string_view key);
+
+  // The still, as 320 x 200 canvas pixels (RGBA bytes). After a run it is
+  // that run's, until the next one starts. Valid until the next call.
+  const std::uint32_t* stillPixels();
 
   void show(const Screen& screen) override;
   void collectKeys(KeyBuffer& keys) override;
@@ -46,6 +57,7 @@ class WebBackend final : public Backend {
 
  private:
   void requestFrame();
+  Page overlayStillPages(const Screen& screen) const;
   void moveArrivedKeys(KeyBuffer& keys);
 
   // Keys that arrived since the program last took them, oldest first. They
@@ -58,9 +70,14 @@ class WebBackend final : public Backend {
   // The text screen as last shown, kept: the page shows it after the end.
   std::vector<std::string> textLines_;
   std::optional<std::uint64_t> seenRevision_;
+  int firstStillPage_, lastStillPage_;
+  // The run's still, kept when the program leaves its graphics screen.
+  Page still_{};
+  bool running_ = false;
   bool pending_ = false;
   bool frameRequested_ = false;
   std::vector<std::uint32_t> rgba_;
+  std::vector<std::uint32_t> stillRgba_;
 };
 
 }  // namespace ornament

@@ -4,8 +4,8 @@
 // None of it may leave an error: no uncaught exception, no unhandled
 // rejection, no console message of type error or warning. After the hidden
 // minute the program carries on where it was, without making up the minute,
-// and still answers its keys; every "Run again" starts one fresh run, whose
-// keys each act once.
+// and still answers its keys; every "Run again", and Enter on the ended
+// screen, starts one fresh run, whose keys each act once.
 //
 // The hidden minute runs beside the other checks, in a tab of its own that
 // this file drives over the DevTools protocol: a page under playwright stays
@@ -183,13 +183,16 @@ describe('the page over its life', { concurrency: true }, () => {
           problems.assertNone('after a reload in playback');
         });
 
-        await t.test('"Run again" runs anew each time, each key acting once', async () => {
+        await t.test('"Run again" and Enter run anew each time, each key acting once', async () => {
           for (let run = 1; run <= 4; ++run) {
             if (run > 1) {
-              // A key typed while nothing runs is dropped, not kept for the run.
+              // A key typed while nothing runs is dropped, not kept for the
+              // run; so is the Enter that starts it, which would otherwise
+              // start playback at once.
               await page.keyboard.press('Escape');
-              await page.keyboard.press('Enter');
-              await page.click('#again');
+              await page.keyboard.press('ArrowLeft');
+              if (run % 2) await page.click('#again');
+              else await page.keyboard.press('Enter');
               assert.equal((await pageState(page)).runs, run);
               assert.equal(await page.isVisible('#again'), false);
             }

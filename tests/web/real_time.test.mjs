@@ -2,8 +2,8 @@
 // playback at about 30 pictures a second, the arrows halve and double the
 // rate without scrolling the page, full screen comes and goes, a hidden page
 // sleeps, Esc ends on a blank screen with "Run again", which starts the
-// program anew, and a tap on the picture is Enter. Each test has a page of
-// its own, so that none depends on what another left behind.
+// program anew. Each test has a page of its own, so that none depends on
+// what another left behind.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser, openRunningPage, startServer, waitFor } from './support.mjs';
@@ -148,13 +148,4 @@ test('Esc ends on the blank text screen; "Run again" starts the program anew', (
     assert.equal(await page.evaluate(() => ornament.runs), 2);
     assert.equal(await page.isVisible('#again'), false);
     await screen.waitForGrowth('the second run');
-  }));
-
-test('a tap on the picture starts playback, and another ends it', () =>
-  withPage(async ({ page, screen }) => {
-    const box = await page.locator('#screen').boundingBox();
-    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    await waitFor('playback', 20, screen.inPlayback);
-    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    await waitFor('the end', 30, () => page.evaluate(() => ornament.state === 'ended'));
   }));

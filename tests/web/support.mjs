@@ -17,6 +17,7 @@ const contentTypes = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the site at / and the stored pages at /golden/, on a free port of
@@ -45,7 +46,10 @@ export function startServer() {
     server.listen(0, '127.0.0.1', () =>
       resolve({
         origin: `http://127.0.0.1:${server.address().port}`,
-        close: () => new Promise((done) => server.close(done)),
+        close: () => new Promise((done) => {
+          server.close(done);
+          server.closeAllConnections();
+        }),
       }));
   });
 }
@@ -67,14 +71,16 @@ export function launchBrowser({ args = [], ...options } = {}) {
   });
 }
 
-// A page of its own (on the browser's real time) that decodes the stored
-// pages 1 to 6 and tells which of them a picture is, pixel for pixel, as
-// the page's 4:3 picture shows it (each pixel a block of 5 x 6).
+// A page of its own (on the browser's real time) that decodes pictures: it
+// tells which of the stored pages 1 to 6 a picture is, pixel for pixel, as
+// the screen (320 x 200) or the page's 4:3 picture (1600 x 1200, each pixel
+// a block of 5 x 6) shows it, and compares a picture with a part of another.
 export async function openPageChecker(browser, origin) {
   const checker = await browser.newPage();
   await checker.goto(`${origin}/golden/page1.png`);
   await checker.evaluate(async () => {
-    async function pixelsOf(source) {
+    async function pixelsOf(url) {
+      const source = await (await fetch(url)).blob();
       const bitmap = await createImageBitmap(source,
         { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
       const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
@@ -84,32 +90,66 @@ export async function openPageChecker(browser, origin) {
         data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
     }
     const stored = [];
-    for (let page = 1; page <= 6; ++page)
-      stored.push(await pixelsOf(await (await fetch(`/golden/page${page}.png`)).blob()));
-    window.whichPage = async (dataUrl) => {
-      const picture = await pixelsOf(await (await fetch(dataUrl)).blob());
+    for (let page = 1; page <= 6; ++page) stored.push(await pixelsOf(`/golden/page${page}.png`));
+    window.whichPage = async (url) => {
+      const picture = await pixelsOf(url);
       const result = { width: picture.width, height: picture.height, page: 0 };
-      if (picture.width !== 1600 || picture.height !== 1200) return result;
+      const [blockWidth, blockHeight] = [picture.width / 320, picture.height / 200];
+      if (![1, 5].includes(blockWidth) || blockHeight !== (blockWidth === 5 ? 6 : 1)) return result;
       let lit = 0;
       for (let i = 0; i < picture.data.length; i += 4)
         if (picture.data[i] || picture.data[i + 1] || picture.data[i + 2]) ++lit;
       result.litPixels = lit;
       stored.forEach((page, index) => {
-        for (let y = 0; y < 1200; ++y)
-          for (let x = 0; x < 1600; ++x) {
-            const p = (y * 1600 + x) * 4, s = (Math.floor(y / 6) * 320 + Math.floor(x / 5)) * 4;
+        for (let y = 0; y < picture.height; ++y)
+          for (let x = 0; x < picture.width; ++x) {
+            const p = (y * picture.width + x) * 4;
+            const s = (Math.floor(y / blockHeight) * 320 + Math.floor(x / blockWidth)) * 4;
             for (let c = 0; c < 4; ++c) if (picture.data[p + c] !== page.data[s + c]) return;
           }
         result.page = index + 1;
       });
       return result;
     };
+    window.comparePictures = async (url, referenceUrl, left, top) => {
+      const [picture, reference] = [await pixelsOf(url), await pixelsOf(referenceUrl)];
+      const result = { width: picture.width, height: picture.height, differing: 0, lit: 0 };
+      if (left + picture.width > reference.width || top + picture.height > reference.height)
+        return { ...result, differing: picture.width * picture.height };
+      for (let y = 0; y < picture.height; ++y)
+        for (let x = 0; x < picture.width; ++x) {
+          const p = (y * picture.width + x) * 4, r = ((y + top) * reference.width + x + left) * 4;
+          let same = true;
+          for (let c = 0; c < 4; ++c) same &&= picture.data[p + c] === reference.data[r + c];
+          if (!same) ++result.differing;
+          if (picture.data[p] || picture.data[p + 1] || picture.data[p + 2]) ++result.lit;
+        }
+      return result;
+    };
   });
   return {
     // { width, height, litPixels, page }: page is 1..6, or 0 for none.
-    whichPage: (dataUrl) => checker.evaluate((url) => window.whichPage(url), dataUrl),
+    whichPage: (url) => checker.evaluate((url) => window.whichPage(url), url),
+    // How a picture compares with the part of `referenceUrl` that starts at
+    // (left, top): { width, height, differing, lit } in pixels.
+    compare: (url, referenceUrl, left = 0, top = 0) => checker.evaluate(
+      ([url, referenceUrl, left, top]) => window.comparePictures(url, referenceUrl, left, top),
+      [url, referenceUrl, left, top]),
     close: () => checker.close(),
   };
+}
+
+// A PNG file as a data: URL, for the checker.
+export async function pngDataUrl(file) {
+  return `data:image/png;base64,${(await readFile(file)).toString('base64')}`;
+}
+
+// Writes the native recorder's still of the whole run to `file`: `--scale`
+// and `--aspect` as given. The recorder is ORNAMENT_RECORDER, else the one
+// of build/.
+export function recordStill(file, scale, aspect = true) {
+  const recorder = process.env.ORNAMENT_RECORDER ?? path.join(here, '../../build/apps/ornament-record');
+  execFileSync(recorder, ['--still', file, '--scale', String(scale), ...(aspect ? ['--aspect'] : [])]);
 }
 
 // Polls `condition` (async, returns a truthy value when met) until it is met

@@ -1,17 +1,23 @@
 // The page on the browser's virtual time: the whole drawing runs in a moment,
 // and the playback that follows shows the stored pages 1 to 6, each pixel for
-// pixel in the 4:3 picture, and "Save picture" saves them so.
+// pixel; "Save picture" saves what the eye sees of the cycle, every dot of
+// the six pages, as the recorder's still does, in the run and after it.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchBrowser, openPageChecker, startServer } from './support.mjs';
+import {
+  launchBrowser, openPageChecker, pngDataUrl, recordStill, startServer,
+} from './support.mjs';
 
 // The drawing lasts 16,911 frames of 1/420 s: 40.26 s of the program's time.
 const kDrawingMs = 40300;
 
-let server, browser, checker, page, cdp;
+let server, browser, checker, page, cdp, work;
 
 before(async () => {
+  work = await mkdtemp(path.join(tmpdir(), 'ornament-virtual-time-'));
   server = await startServer();
   browser = await launchBrowser();
   checker = await openPageChecker(browser, server.origin);
@@ -27,6 +33,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await server?.close();
+  await rm(work, { recursive: true, force: true });
 });
 
 // Lets `ms` of the page's virtual time pass, as fast as the page can run.
@@ -41,7 +48,7 @@ const programTime = () =>
   page.evaluate(() =>
     (window.ornament?.state === 'running' ? performance.now() - ornament.startedAt : -1));
 
-test('the finished ornament plays back the stored pages, pixel for pixel, in 4:3', async () => {
+test('the finished ornament plays back the stored pages, pixel for pixel', async () => {
   const started = process.hrtime.bigint();
   // Every step is a bounded budget, so a page that never starts fails here.
   for (let step = 0; step < 40 && (await programTime()) < kDrawingMs + 500; ++step) await advance(2000);
@@ -54,25 +61,39 @@ test('the finished ornament plays back the stored pages, pixel for pixel, in 4:3
   for (let look = 0; look < 30; ++look) {
     await advance(11);
     const picture = await checker.whichPage(
-      await page.evaluate(() => ornament.pictureCanvas().toDataURL('image/png')));
-    assert.equal(`${picture.width} x ${picture.height}`, '1600 x 1200');
+      await page.evaluate(() => document.getElementById('screen').toDataURL('image/png')));
+    assert.equal(`${picture.width} x ${picture.height}`, '320 x 200');
     assert.ok(picture.page >= 1, `look ${look}: the screen is none of the stored pages 1 to 6`);
     seen.add(picture.page);
   }
   assert.deepEqual([...seen].sort(), [1, 2, 3, 4, 5, 6], 'playback did not show all six pages');
 });
 
-test('"Save picture" saves the screen as a 4:3 PNG', async () => {
-  // The canvas's encoder works on the page's time: let it run.
-  await cdp.send('Emulation.setVirtualTimePolicy', { policy: 'advance' });
+// Presses "Save picture" and resolves to the saved file as a data: URL.
+async function savePicture() {
   const saved = page.waitForEvent('download');
   // The button itself, without waiting for it to show: the test's clicks
   // would wait for animation frames of the page's time.
   await page.evaluate(() => document.getElementById('save').click());
   const download = await saved;
   assert.equal(download.suggestedFilename(), 'ornament.png');
-  const png = await readFile(await download.path());
-  const picture = await checker.whichPage(`data:image/png;base64,${png.toString('base64')}`);
-  assert.equal(`${picture.width} x ${picture.height}`, '1600 x 1200');
-  assert.ok(picture.page >= 1, 'the saved picture is none of the stored pages 1 to 6');
-});
+  return pngDataUrl(await download.path());
+}
+
+test('"Save picture" saves the recorder\'s still, 1600 x 1200, in playback and after the end',
+  async () => {
+    const still = path.join(work, 'still.png');
+    recordStill(still, 5);
+    // The canvas's encoder works on the page's time: let it run.
+    await cdp.send('Emulation.setVirtualTimePolicy', { policy: 'advance' });
+    const inPlayback = await checker.compare(await savePicture(), await pngDataUrl(still));
+    assert.equal(`${inPlayback.width} x ${inPlayback.height}`, '1600 x 1200');
+    assert.equal(inPlayback.differing, 0, 'in playback the saved picture is not the still');
+    // Most of the still is black: a black or one-page picture would differ.
+    assert.ok(inPlayback.lit > 1600 * 1200 * 0.15, `only ${inPlayback.lit} pixels lit`);
+
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => ornament.state === 'ended', null, { timeout: 30000 });
+    const ended = await checker.compare(await savePicture(), await pngDataUrl(still));
+    assert.equal(ended.differing, 0, 'after the end the saved picture is not the still');
+  });
