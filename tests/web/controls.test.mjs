@@ -116,6 +116,9 @@ test('a click on the picture shows the controls and does nothing else; the point
     assert.equal(await ended(page), false, 'the click ended the run');
 
     // The pointer resting on a control keeps the controls, and itself, shown.
+    const full = await page.locator('#full').boundingBox();
+    await page.mouse.move(full.x + full.width / 2, full.y + full.height / 2 + 30);
+    await waitFor('the controls as the pointer moves', 10, () => controlsShown(page));
     await page.getByRole('button', { name: 'Full screen' }).hover();
     await pageTimePasses(screen, 3);
     assert.equal(await controlsShown(page), true, 'the controls hid under the pointer');
