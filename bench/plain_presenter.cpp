@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "bench/PlaybackPages.h"
+#include "display/WholeNumber.h"
 #include "display/window/PagePixels.h"
 #include "display/window/WindowLayout.h"
 
@@ -34,9 +35,7 @@ void onSignal(int) {
 
 // A whole number in [1, 100000], or 0.
 int positive(const char* text) {
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && value >= 1 && value <= 100000 ? int(value) : 0;
+  return ornament::parseWholeNumber(text, 1, 100000).value_or(0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every program answers --help and --version on standard output with status
-# 0, and refuses a bad argument with one line on standard error and status 2,
-# before it looks for a window or a terminal.
+# 0, and refuses a bad argument (even beside --help or --version, or an option
+# given twice) with one line on standard error and status 2, before it looks
+# for a window or a terminal.
 #
 #   command_lines.sh PROGRAM...
 set -euo pipefail
@@ -56,6 +57,23 @@ for program in "$@"; do
     [[ $(wc -l <"$work/err") == 1 ]] || fail "$name $bad: not one line: $(cat "$work/err")"
     grep -qF -- "'$bad'" "$work/err" || fail "$name $bad: the line does not name it: $(cat "$work/err")"
     [[ ! -s "$work/out" ]] || fail "$name $bad wrote to standard output"
+  done
+  # One rule for every program: each argument is read before --help or
+  # --version is answered, and an option that is not repeatable is refused
+  # the second time, as it would silently undo the first.
+  repeated=""
+  case $name in
+    ornament) repeated="--terminal --terminal" ;;
+    ornament-record) repeated="--aspect --aspect" ;;
+  esac
+  for line in "--version extra" "--help --bogus" "$repeated"; do
+    [[ -n $line ]] || continue
+    read -ra args <<<"$line"
+    status=0
+    DISPLAY=:nowhere "$program" "${args[@]}" </dev/null >"$work/out" 2>"$work/err" || status=$?
+    ((status == 2)) || fail "$name $line: status $status, not 2"
+    [[ $(wc -l <"$work/err") == 1 ]] || fail "$name $line: not one line: $(cat "$work/err")"
+    [[ ! -s "$work/out" ]] || fail "$name $line wrote to standard output"
   done
   echo "ok: $name"
 done
