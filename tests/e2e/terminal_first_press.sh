@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end test of ornament-term in tmux: every key acts on its first press.
 # One case a run: one Enter or one Esc in playback ends the program, Enter
-# held down at 10 or 25 repeats a second ends it, three quick left arrows
-# count three times and one more halves the speed again, and while drawing
-# only Enter does anything. Prints how long each ending took, from the key to
+# held down at 10 or 25 repeats a second from the drawing on starts playback
+# and ends it at its next repeat, three quick left arrows count three times
+# and one more halves the speed again, and while drawing only Enter does
+# anything. Prints how long each ending took, from the key to
 # the status file, for the record (it judges only that the run ended).
 #
 # Usage: terminal_first_press.sh ORNAMENT_TERM ORNAMENT_RECORD
@@ -39,7 +40,8 @@ ended_after() {
 
 # held NAME PERIOD: Enter repeated every PERIOD seconds until the run ends.
 held() {
-  local name=$1 period=$2 from repeats=0
+  local name=$1 period=$2 from
+  repeats=0
   from=$(now_ms)
   while [[ ! -e $work/$name.status ]] && ((repeats < 100)); do
     tm send-keys -t "$name" Enter
@@ -81,11 +83,14 @@ ended_after enter Enter
 to_playback esc
 ended_after esc Escape
 
-to_playback held10
-held held10 0.1
-
-to_playback held25
-held held25 0.04
+for rate in 10 25; do
+  start_run "held$rate" 100 40 ""
+  wait_for 30 has_braille "held$rate" || fail "held$rate: no picture"
+  held "held$rate" "0.$(printf %03d $((1000 / rate)))"
+  # One press starts playback, the next ends it; a slow machine may see the
+  # end a press later.
+  ((repeats <= 4)) || fail "held$rate: $repeats presses before the end"
+done
 
 to_playback arrows
 tm send-keys -t arrows Left Left Left

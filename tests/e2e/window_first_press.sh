@@ -2,8 +2,9 @@
 # End-to-end test of ornament's window on its own Xvfb, with real keys from
 # xdotool: every key acts on its first press. One case a run: one Enter or one
 # Esc in playback ends the program, Enter pressed 10 or 25 times a second (a
-# key held down) ends it, three quick left arrows count three times and one
-# more halves the speed again, and while drawing only Enter does anything.
+# key held down) from the drawing on starts playback and ends it at its next
+# repeat, three quick left arrows count three times and one more halves the
+# speed again, and while drawing only Enter does anything.
 # Prints how long each ending took from the key, for the record (it judges
 # only that the run ended).
 #
@@ -26,13 +27,15 @@ to_playback() {
 # ends_after NAME KEY [PERIOD]: types KEY once, or every PERIOD seconds while
 # the program runs (a key held down), and expects the end with status 0.
 ends_after() {
-  local name=$1 key=$2 period=${3:-} from presses=0
+  local name=$1 key=$2 period=${3:-} from
+  presses=0
   from=$(now_ms)
   keys "$key"
   presses=1
-  while [[ -n $period ]] && alive "$program" && ((presses < 100)); do
+  while [[ -n $period ]] && ((presses < 100)); do
     sleep "$period"
-    alive "$program" && keys "$key" 2>/dev/null
+    alive "$program" || break
+    keys "$key"
     presses=$((presses + 1))
   done
   while alive "$program" && (($(now_ms) < from + 10000)); do sleep 0.005; done
@@ -75,11 +78,15 @@ step "one Esc in playback ends it within a page"
 to_playback esc
 ends_after esc Escape
 
-step "Enter held at 10 and at 25 repeats a second ends it within one cycle"
-to_playback held10
-ends_after held10 Return 0.1
-to_playback held25
-ends_after held25 Return 0.04
+step "Enter held at 10 and at 25 repeats a second: playback, then the end within one cycle"
+for rate in 10 25; do
+  start "held$rate"
+  eventually 30 pictures_change "held$rate-drawing" || fail "held$rate: no drawing to be seen"
+  ends_after "held$rate" Return "0.$(printf %03d $((1000 / rate)))"
+  # One press starts playback, the next ends it; a slow machine may see the
+  # end a press later.
+  ((presses <= 4)) || fail "held$rate: $presses presses before the end"
+done
 
 step "three quick left arrows count three times; one more halves the speed"
 to_playback arrows

@@ -1,7 +1,8 @@
 // Every key acts on its first press, in the page as a person types: one
 // Enter or one Esc in playback ends the program, one arrow changes the speed,
-// each arrow of a quick burst counts, Enter held down ends it, and while the
-// ornament is drawn only Enter does anything. One case a page; each prints
+// each arrow of a quick burst counts, Enter held down from the drawing on
+// starts playback and ends it at its next repeat, and while the ornament is
+// drawn only Enter does anything. One case a page; each prints
 // how long the page took from the key to its end, on the page's own clock.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -54,17 +55,18 @@ const endings = [
   { name: 'one Enter in playback ends at the end of its cycle',
     typing: (page) => page.keyboard.press('Enter') },
   { name: 'one Esc in playback ends within a page', typing: (page) => page.keyboard.press('Escape') },
-  { name: 'Enter held at 10 repeats a second ends within one cycle',
-    typing: (page) => holdEnter(page, 100) },
-  { name: 'Enter held at 25 repeats a second ends within one cycle',
-    typing: (page) => holdEnter(page, 40) },
+  { name: 'Enter held at 10 repeats a second from the drawing on: playback, then the end',
+    typing: (page) => holdEnter(page, 100), fromDrawing: true },
+  { name: 'Enter held at 25 repeats a second from the drawing on: playback, then the end',
+    typing: (page) => holdEnter(page, 40), fromDrawing: true },
 ];
 
-for (const { name, typing } of endings) {
+for (const { name, typing, fromDrawing } of endings) {
   test(name, async () => {
     const { page, context, screen } = await openRunningPage(browser, server.origin);
     try {
-      await startPlayback(page, screen);
+      if (fromDrawing) await screen.waitForGrowth('the drawing');
+      else await startPlayback(page, screen);
       const ms = await timeToEnd(page, screen, () => typing(page));
       console.log(`${name}: ${ms.toFixed(0)} ms from the key to the end`);
     } finally {
