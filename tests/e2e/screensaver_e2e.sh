@@ -15,7 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
 # The host: another client's window, $window, at (0, 0); it takes commands
 # (see host-window) and answers each once the server has done it.
 host=
-trap 'if [[ -n "$host" ]]; then kill "$host" 2>/dev/null; wait "$host" 2>/dev/null; fi; cleanup' EXIT
+trap 'if [[ -n "$host" ]]; then kill "$host" 2>/dev/null || true; wait "$host" 2>/dev/null || true; fi; cleanup' EXIT
 start_host() {
   coproc HOST { "$host_window" "$1" "$2"; }
   host=$HOST_PID
