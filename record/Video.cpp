@@ -7,7 +7,8 @@ Result<std::unique_ptr<Output>> Video::start(const std::string& path, int scale,
   auto file = AtomicFile::create(path, &group);
   if (!file) return file.failure();
   const ImageScale shape{scale, true};
-  auto encoder = openVideoSink(file->temporaryPath(), shape.width(), shape.height());
+  auto encoder =
+      openVideoSink(file->temporaryPath(), {shape.width(), shape.height(), kRepeatFrames});
   if (!encoder) return encoder.failure();
   if (!(*encoder)->error().empty()) return Failure{path + ": " + (*encoder)->error()};
   return std::unique_ptr<Output>(new Video(std::move(*file), shape, std::move(*encoder)));

@@ -12,6 +12,12 @@ namespace ornament {
 
 // The whole run as an H.264 MP4 at 60 frames a second, frame k the screen at
 // k/60 s, always in the screen's 4:3 shape.
+//
+// A page comes back every 6th frame while the ornament is drawn (the screen
+// shows every 7th presentFrame of a 6-page cycle) and every 12th in playback
+// at the start-up speed (six pages of two frames each): the encoder's
+// references reach back 12 frames.
+inline constexpr int kRepeatFrames = 12;
 class Video : public Output {
  public:
   // Starts the file and the encoder; finish() leaves the file to the group to

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cstring>
 
 namespace ornament {
@@ -15,6 +16,28 @@ namespace ornament {
 namespace {
 
 constexpr int kFramesPerSecond = 60;
+
+// Frame threads gain little once each has fewer than about six macroblock
+// rows of its own to work ahead on; six are enough for 720 rows in about the
+// time of the recording itself, and keep its memory near 130 MB.
+constexpr int kMostThreads = 6;
+constexpr int kRowsPerThread = 6;
+
+int encoderThreads(int height) {
+  const int macroblockRows = (height + 15) / 16;
+  return std::clamp(macroblockRows / kRowsPerThread, 1, kMostThreads);
+}
+
+// No B-frames: with them the repeating pages cost far more, not less. No
+// look-ahead, macroblock tree or adaptive quantisation: each would spend
+// fewer bits on the frames that later ones copy, and hold frames in memory.
+// More colour precision than brightness, so that small dots keep theirs.
+std::string x264Parameters(const VideoFormat& format) {
+  const int references = std::clamp(format.repeatFrames, 1, kMostReferenceFrames);
+  return "bframes=0:ref=" + std::to_string(references) +
+         ":qp=20:mbtree=0:aq-mode=0:rc-lookahead=0:sync-lookahead=0:lookahead-threads=1"
+         ":sliced-threads=0:scenecut=0:chroma-qp-offset=-6";
+}
 
 std::string describe(int status) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -24,7 +47,8 @@ std::string describe(int status) {
 
 }  // namespace
 
-VideoEncoder::VideoEncoder(const std::string& path, int width, int height) {
+VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format) {
+  const int width = format.width, height = format.height;
   // The libraries would print their own chatter; failures are reported here.
   av_log_set_level(AV_LOG_QUIET);
   const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
@@ -57,12 +81,11 @@ VideoEncoder::VideoEncoder(const std::string& path, int width, int height) {
   codec_->color_primaries = AVCOL_PRI_BT709;
   codec_->color_trc = AVCOL_TRC_BT709;
   if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  // Flat colours and sharp edges: tuned for animation, colour given more
-  // bits than brightness so that small dots keep theirs.
-  av_opt_set(codec_->priv_data, "preset", "medium", 0);
+  codec_->thread_count = encoderThreads(height);
+  // Flat colours and sharp edges: tuned for animation.
+  av_opt_set(codec_->priv_data, "preset", "superfast", 0);
   av_opt_set(codec_->priv_data, "tune", "animation", 0);
-  av_opt_set(codec_->priv_data, "crf", "28", 0);
-  av_opt_set(codec_->priv_data, "x264-params", "chroma-qp-offset=-6", 0);
+  av_opt_set(codec_->priv_data, "x264-params", x264Parameters(format).c_str(), 0);
   if ((status = avcodec_open2(codec_, h264, nullptr)) < 0) {
     fail("libx264", status);
     return;

@@ -17,10 +17,17 @@ namespace ornament {
 // Encodes pictures into an H.264 MP4 at a constant 60 frames a second with
 // libx264, yuv420p so that browsers and phones play it, the index at the
 // front so that playback starts before the whole file is loaded.
+//
+// Encoded for this picture: a few dots change from frame to frame and each
+// page comes back every few frames, so P-frames only, referring back as far
+// as a picture repeats, at one fixed quantiser, so that no frame is starved
+// and what repeats is copied almost for free. The threads and the frames in
+// flight follow the frame's size, never the machine: the memory is bounded
+// and the file has the same bytes on every machine.
 class VideoEncoder final : public VideoSink {
  public:
-  // Opens `path` for a video of width x height (both even). Check error().
-  VideoEncoder(const std::string& path, int width, int height);
+  // Opens `path` for a video of that format. Check error().
+  VideoEncoder(const std::string& path, const VideoFormat& format);
   ~VideoEncoder() override;
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;

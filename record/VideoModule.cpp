@@ -42,10 +42,12 @@ Result<OpenVideoSinkFunction> loadModule() {
 
 }  // namespace
 
-Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path, int width, int height) {
+Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path,
+                                                 const VideoFormat& format) {
   const auto open = loadModule();
   if (!open) return open.failure();
-  return std::unique_ptr<VideoSink>((*open)(path.c_str(), width, height));
+  return std::unique_ptr<VideoSink>(
+      (*open)(path.c_str(), format.width, format.height, format.repeatFrames));
 }
 
 }  // namespace ornament

@@ -8,6 +8,15 @@
 
 namespace ornament {
 
+// What a video is to hold: its size, and how many frames back a picture may
+// come again, which the encoder's references reach (at most 16, the most
+// H.264 keeps).
+struct VideoFormat {
+  int width = 0, height = 0;  // even
+  int repeatFrames = 12;
+};
+inline constexpr int kMostReferenceFrames = 16;
+
 // Where a video's frames go: the H.264 encoder of the video module.
 class VideoSink {
  public:
@@ -26,11 +35,14 @@ class VideoSink {
 // run of the recorder more than the run itself. A failure when the module
 // cannot be loaded; otherwise check the sink's error(), which crosses the
 // module's boundary as a plain string.
-Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path, int width, int height);
+Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path,
+                                                 const VideoFormat& format);
 
-// The module's one entry point.
-using OpenVideoSinkFunction = VideoSink* (*)(const char* path, int width, int height);
-inline constexpr const char* kOpenVideoSinkSymbol = "ornament_open_video_sink";
+// The module's one entry point. Its name carries a number that changes with
+// its arguments, so that a module of another build is refused, not misread.
+using OpenVideoSinkFunction = VideoSink* (*)(const char* path, int width, int height,
+                                             int repeatFrames);
+inline constexpr const char* kOpenVideoSinkSymbol = "ornament_open_video_sink_2";
 inline constexpr const char* kVideoModuleName = "ornament-video.so";
 
 }  // namespace ornament

@@ -214,5 +214,18 @@ TEST_F(RecorderOutputs, ScaleAndAspectEnlargeEveryImage) {
   EXPECT_EQ(whole->totalDelay(), 50);
 }
 
+// The encoder's threads follow the frame, not the machine: a video made on
+// one core has the bytes of one made on all of them.
+TEST_F(RecorderOutputs, TheVideoHasTheSameBytesOnOneCoreAsOnMany) {
+  const Result many = run("--until 3s --video " + out("many.mp4").string());
+  ASSERT_EQ(many.status, 0) << many.err;
+  const std::string command = "taskset -c 0 " + std::string(ORNAMENT_RECORD) +
+                              " --until 3s --video " + out("one.mp4").string() + " </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string bytes = read(out("many.mp4"));
+  EXPECT_GT(bytes.size(), 1000u);
+  EXPECT_TRUE(bytes == read(out("one.mp4")));
+}
+
 }  // namespace
 }  // namespace ornament

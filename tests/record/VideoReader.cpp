@@ -34,6 +34,17 @@ RgbFrame toRgb(const AVFrame* frame) {
 }  // namespace
 
 std::optional<DecodedVideo> readVideo(const std::string& path, const std::set<int>& keep) {
+  std::map<int, RgbFrame> kept;
+  auto video = readVideo(
+      path, [&](int number) { return keep.count(number) > 0; },
+      [&](int number, const RgbFrame& frame) { kept[number] = frame; });
+  if (video) video->kept = std::move(kept);
+  return video;
+}
+
+std::optional<DecodedVideo> readVideo(const std::string& path,
+                                      const std::function<bool(int)>& wanted,
+                                      const std::function<void(int, const RgbFrame&)>& seen) {
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
   DecodedVideo video;
@@ -63,12 +74,16 @@ std::optional<DecodedVideo> readVideo(const std::string& path, const std::set<in
     while (avcodec_receive_frame(decoder, frame) == 0) {
       video.presentationTimes.push_back(
           av_rescale_q(frame->pts, stream->time_base, av_inv_q(stream->avg_frame_rate)));
-      if (keep.count(video.frameCount)) video.kept[video.frameCount] = toRgb(frame);
+      video.pictureTypes += av_get_picture_type_char(frame->pict_type);
+      if (wanted(video.frameCount)) seen(video.frameCount, toRgb(frame));
       ++video.frameCount;
     }
   };
   while (av_read_frame(format, packet) >= 0) {
-    if (packet->stream_index == index && avcodec_send_packet(decoder, packet) == 0) receive();
+    if (packet->stream_index == index) {
+      video.packetBytes.push_back(packet->size);
+      if (avcodec_send_packet(decoder, packet) == 0) receive();
+    }
     av_packet_unref(packet);
   }
   avcodec_send_packet(decoder, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -21,6 +22,8 @@ struct DecodedVideo {
   int rateNumerator = 0, rateDenominator = 0;  // frames a second
   int frameCount = 0;
   std::vector<long long> presentationTimes;  // in frames
+  std::vector<int> packetBytes;              // each compressed frame's, in file order
+  std::string pictureTypes;                  // each frame's, in order: I, P or B
   std::map<int, RgbFrame> kept;              // the frames asked for, as RGB
 };
 
@@ -28,5 +31,12 @@ struct DecodedVideo {
 // numbered in `keep` (from 0) converted to RGB by the stream's BT.709
 // limited-range matrix. nullopt when it cannot be read.
 std::optional<DecodedVideo> readVideo(const std::string& path, const std::set<int>& keep);
+
+// Decodes the same way, handing each frame that `wanted` takes in turn to
+// `seen` (its number and its RGB) instead of keeping any: for reading a
+// whole long video.
+std::optional<DecodedVideo> readVideo(const std::string& path,
+                                      const std::function<bool(int)>& wanted,
+                                      const std::function<void(int, const RgbFrame&)>& seen);
 
 }  // namespace ornament::testing

@@ -77,7 +77,7 @@ TEST_F(VideoFile, LoneDotsDecodeInTheirOwnColours) {
     page[60 * kScreenWidthPx + 200] = kLightBlue;
     const std::string path = (dir_ / ("dots" + std::to_string(scale) + ".mp4")).string();
     {
-      VideoEncoder encoder(path, size.width(), size.height());
+      VideoEncoder encoder(path, {size.width(), size.height()});
       ASSERT_EQ(encoder.error(), "");
       const Yuv420Image frame = toYuv420(scalePage(page, size));
       for (int i = 0; i < 30; ++i) ASSERT_TRUE(encoder.add(frame));
@@ -107,7 +107,7 @@ TEST_F(VideoFile, LoneDotsDecodeInTheirOwnColours) {
 TEST_F(VideoFile, IsH264At60FramesASecondInYuv420) {
   const std::string path = (dir_ / "plain.mp4").string();
   {
-    VideoEncoder encoder(path, 320, 240);
+    VideoEncoder encoder(path, {320, 240});
     ASSERT_EQ(encoder.error(), "");
     const Yuv420Image black = toYuv420(scalePage(Page{}, ImageScale{1, true}));
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(encoder.add(black));
@@ -122,6 +122,43 @@ TEST_F(VideoFile, IsH264At60FramesASecondInYuv420) {
   EXPECT_EQ(double(video->rateNumerator) / video->rateDenominator, 60.0);
   EXPECT_EQ(video->frameCount, 7);
   EXPECT_EQ(video->presentationTimes, (std::vector<long long>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// While the ornament is drawn a page comes back every 6th frame, in playback
+// every 12th: with references reaching back that far, and no B-frames to
+// come between, a cycle that repeats costs next to nothing.
+TEST_F(VideoFile, ACycleOfTwelvePicturesRepeatsAlmostForFree) {
+  const std::string path = (dir_ / "cycle.mp4").string();
+  constexpr int kCycle = 12, kCycles = 5;
+  std::vector<Yuv420Image> cycle;
+  std::uint32_t seed = 1;
+  for (int k = 0; k < kCycle; ++k) {
+    Page page{};
+    for (int dot = 0; dot < 400; ++dot) {
+      seed = seed * 1664525 + 1013904223;
+      page[(seed >> 8) % page.size()] = (seed & 1) ? kLightRed : kLightBlue;
+    }
+    cycle.push_back(toYuv420(scalePage(page, ImageScale{1, true})));
+  }
+  {
+    VideoEncoder encoder(path, {320, 240, kCycle});
+    ASSERT_EQ(encoder.error(), "");
+    for (int k = 0; k < kCycle * kCycles; ++k) ASSERT_TRUE(encoder.add(cycle[k % kCycle]));
+    ASSERT_TRUE(encoder.finish()) << encoder.error();
+  }
+  const auto video = testing::readVideo(path, {});
+  ASSERT_TRUE(video);
+  ASSERT_EQ(video->frameCount, kCycle * kCycles);
+  EXPECT_EQ(video->pictureTypes.find('B'), std::string::npos) << video->pictureTypes;
+  ASSERT_EQ(video->packetBytes.size(), std::size_t(kCycle * kCycles));
+  std::vector<long long> cycleBytes(kCycles);
+  for (int k = 0; k < kCycle * kCycles; ++k)
+    cycleBytes[std::size_t(k / kCycle)] += video->packetBytes[std::size_t(k)];
+  std::string sizes;
+  for (long long bytes : cycleBytes) sizes += std::to_string(bytes) + " ";
+  // The first repeat refines what the first cycle lost; after that the
+  // cycle costs under a tenth of what it did.
+  EXPECT_LT(cycleBytes.back() * 10, cycleBytes.front()) << sizes << video->pictureTypes;
 }
 
 }  // namespace

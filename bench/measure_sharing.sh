@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Measures what a person sharing the ornament gets from each of the
+# recorder's outputs, beside the yardstick: the recorder as it was at commit
+# 357679f, before the video was encoded for this picture. For each output:
+# its size, the wall time and peak memory of the run that writes it, and for
+# the videos their SSIM in RGB against `--frames --scale 3 --aspect` frames
+# (build/bench/video-ssim). Fails when the default video is over 8 MB or
+# under 0.90 SSIM, when its run takes over 150 MB, or over that in
+# proportion to the frame at --scale 8, or when its bytes change with the
+# number of cores it may use.
+#
+#   bench/measure_sharing.sh
+#
+# build/ must be built with the tests. The yardstick is exported from git and
+# built once, in build/yardstick-357679f/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+yardstick_commit=357679f
+ours=build/apps/ornament-record
+ssim=build/bench/video-ssim
+yard_dir=build/yardstick-$yardstick_commit
+yardstick=$yard_dir/build/apps/ornament-record
+
+if [[ ! -x "$yardstick" ]]; then
+  rm -rf "$yard_dir"
+  mkdir -p "$yard_dir/src"
+  git archive "$yardstick_commit" | tar -x -C "$yard_dir/src"
+  cmake -S "$yard_dir/src" -B "$yard_dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$yard_dir/build" --target ornament-record ornament_video -j6 >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$ours" --frames "$work/reference" --scale 3 --aspect
+
+# Runs a recorder writing one output to $work/NAME; prints its size in
+# bytes, wall seconds and peak memory in kB, and sets $output.
+measure() {
+  local recorder=$1 name=$2 option=$3
+  shift 3
+  output=$work/$name
+  rm -rf "$output"
+  local figures
+  figures=$(/usr/bin/time -f '%e %M' "$recorder" "$option" "$output" "$@" 2>&1 >/dev/null |
+    tail -n1)
+  echo "$(du -sb "$output" | cut -f1) $figures"
+}
+
+video_ssim() { "$ssim" "$1" "$work/reference" | awk '{ print $4 }'; }
+
+printf '%-28s %28s   %28s\n' output "yardstick: bytes s kB" "ours: bytes s kB"
+row() {
+  local label=$1
+  shift
+  local yard ours_figures
+  yard=$(measure "$yardstick" yard-"$@")
+  ours_figures=$(measure "$ours" ours-"$@")
+  printf '%-28s %28s   %28s\n' "$label" "$yard" "$ours_figures"
+}
+row "--gif" loop.gif --gif
+row "--still" still.png --still
+row "--gif-run" growth.gif --gif-run
+row "--frames" frames --frames
+row "--video --scale 1" video1.mp4 --video --scale 1
+row "--video --scale 8 --until 5s" video8.mp4 --video --scale 8 --until 5s
+peak8=$(measure "$ours" peak8.mp4 --video --scale 8 --until 5s | awk '{ print $3 }')
+
+yard=$(measure "$yardstick" yard.mp4 --video)
+ours_video=$(measure "$ours" ours.mp4 --video)
+printf '%-28s %28s   %28s\n' "--video" "$yard" "$ours_video"
+yard_ssim=$(video_ssim "$work/yard.mp4")
+ours_ssim=$(video_ssim "$work/ours.mp4")
+printf '%-28s %28s   %28s\n' "--video SSIM (RGB)" "$yard_ssim" "$ours_ssim"
+
+# The same bytes whatever the number of cores.
+"$ours" --video "$work/one-core.mp4" --until 5s &&
+  taskset -c 0 "$ours" --video "$work/one-core-only.mp4" --until 5s
+same=yes
+cmp -s "$work/one-core.mp4" "$work/one-core-only.mp4" || same=no
+echo "same bytes on one core and on all: $same"
+
+read -r bytes _ peak <<<"$ours_video"
+awk -v bytes="$bytes" -v peak="$peak" -v peak8="$peak8" -v ssim="$ours_ssim" -v same="$same" '
+  BEGIN {
+    limit8 = 150000 * (2560 * 1920) / (960 * 720)
+    bad = bytes > 8e6 || ssim < 0.90 || peak > 150000 || peak8 > limit8 || same != "yes"
+    if (bad) print "measure_sharing: over a limit: 8 MB, SSIM 0.90, 150 MB, " int(limit8) " kB at scale 8, one core"
+    exit bad
+  }'
