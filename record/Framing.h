@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "record/ImageScale.h"
+
+namespace ornament {
+
+// The shapes that feeds and players want a video in, width to height.
+enum class FrameShape { Screen4x3, Wide16x9, Square1x1, Tall9x16 };
+
+// "4:3", "16:9", "1:1" or "9:16"; nullopt for anything else.
+std::optional<FrameShape> parseFrameShape(std::string_view text);
+
+// Where a picture goes in a frame of some shape: the frame's size and the
+// picture's top left corner in it.
+struct Framing {
+  int width = 0, height = 0;
+  int left = 0, top = 0;
+  friend bool operator==(const Framing&, const Framing&) = default;
+};
+
+// The smallest frame of `shape` that holds the whole picture at its own size,
+// with even sides for 4:2:0 video, and the picture centred in it. The
+// picture's place is even too, so that the video's 2 x 2 colour blocks fall
+// on its pixels as they do unframed: a lone dot keeps its colour.
+Framing framePicture(int pictureWidth, int pictureHeight, FrameShape shape);
+
+// The picture in its frame, black around it.
+IndexedImage placeInFrame(const IndexedImage& picture, FrameShape shape);
+
+}  // namespace ornament
