@@ -136,6 +136,8 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
       {{"--frames", "/etc/passwd"}, "--frames"},
       {{"--frames", "/etc"}, "not empty"},
       {{"--still", "x.png", "--gif", "./x.png"}, "both write"},
+      // "-" is standard output for the trace alone: for the others a file.
+      {{"--gif", "-", "--still", "-"}, "--gif and --still both write '-'"},
       {{"--aspect=1"}, "--aspect=1"},
       {{"--frames", "new-dir", "--until", "1700s"}, "100,000 frames"},
       // Malformed values: empty, negative, overflowing, not a number, junk after one.
