@@ -135,7 +135,7 @@ std::variant<CommandLineRequest, CommandLineRefusal> readCommandLine(
     const CommandLine& commandLine, const std::vector<std::string>& args) {
   auto read = readUnquoted(commandLine, args);
   if (auto* refusal = std::get_if<CommandLineRefusal>(&read))
-    refusal->message = printable(refusal->message);
+    refusal->message = printable(shortened(refusal->message));
   return read;
 }
 

@@ -57,4 +57,34 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
+namespace {
+
+// `text` cut to at most `most` bytes, back to the start of a character (not
+// before a continuation byte, 10xxxxxx), marked where it was cut.
+std::string cut(std::string_view text, std::size_t most) {
+  if (text.size() <= most) return std::string(text);
+  std::size_t keep = most;
+  while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+  return std::string(text.substr(0, keep)) + "\u2026";
+}
+
+}  // namespace
+
+std::string shortened(std::string_view message, std::size_t mostQuoted, std::size_t mostMessage) {
+  std::string result;
+  for (std::size_t at = 0; at < message.size();) {
+    const std::size_t open = message.find('\'', at);
+    const std::size_t close = open == message.npos ? open : message.find('\'', open + 1);
+    if (close == message.npos) {
+      result += message.substr(at);
+      break;
+    }
+    result += message.substr(at, open + 1 - at);
+    result += cut(message.substr(open + 1, close - open - 1), mostQuoted);
+    result += '\'';
+    at = close + 1;
+  }
+  return cut(result, mostMessage);
+}
+
 }  // namespace ornament

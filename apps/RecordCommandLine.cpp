@@ -155,6 +155,13 @@ CommandLineOption aspectOption(RecordOptions& options) {
 // What only the whole command line shows.
 Refusal checkTogether(const RecordOptions& options) {
   if (Status distinct = checkDistinctPaths(options); !distinct) return distinct.error();
+  // A run switched off at its very start shows no frame: a video, a run GIF
+  // or frames without one would be a file that plays nothing.
+  if (options.stop.kind == RunMoment::Kind::Time && options.stop.value == 0)
+    for (OutputId id : {OutputId::GifRun, OutputId::Video, OutputId::Frames})
+      if (options.output(id))
+        return "--until: a run that ends at 0 s gives " + std::string(describe(id).option) +
+               " no frame";
   // Five digits number the frames; a run known to need more is refused now.
   if (options.output(OutputId::Frames) && options.stop.kind == RunMoment::Kind::Time &&
       (options.stop.value + kVideoFrameTicks - 1) / kVideoFrameTicks > kMostFrameFiles)

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "record/PagesDirectory.h"
+#include "record/Placement.h"
 #include "record/RecordOptions.h"
 
 namespace ornament {
@@ -39,6 +42,18 @@ Failure cannotWrite(const std::string& option, const fs::path& where, int error)
   return Failure{option + ": cannot write to '" + where.string() + "': " + std::strerror(error)};
 }
 
+// Whether a file can really be made in `folder`: some folders let every
+// check pass and still refuse any new file (/proc, /sys), so one is made
+// there, and removed at once.
+Status checkFilesCanBeMade(const std::string& option, const fs::path& folder) {
+  std::string probe = (folder / ".ornament-record-XXXXXX").string();
+  const int made = mkstemp(probe.data());
+  if (made < 0) return cannotWrite(option, folder, errno);
+  close(made);
+  unlink(probe.c_str());
+  return {};
+}
+
 Status checkOutputFile(const std::string& option, const std::string& path) {
   std::error_code error;
   if (path.empty()) return Failure{option + ": empty file name"};
@@ -47,18 +62,21 @@ Status checkOutputFile(const std::string& option, const std::string& path) {
   if (!file.has_filename() || file.filename() == "." || file.filename() == "..")
     return Failure{option + ": '" + path + "' names a directory"};
   if (fs::is_directory(file, error)) return Failure{option + ": '" + path + "' is a directory"};
-  const fs::path parent = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  // An existing device or pipe is written into; anything else is made beside
+  // the file, or beside the file a link names.
+  const bool special = fs::exists(file, error) && !fs::is_regular_file(file, error);
+  const fs::path real = special ? file : fs::path(followLinks(path));
+  const fs::path parent = real.parent_path().empty() ? fs::path(".") : real.parent_path();
   if (!fs::is_directory(parent, error))
     return Failure{option + ": no such directory '" + parent.string() + "'"};
-  // An existing device or pipe is written into; anything else is made beside.
-  const bool special = fs::exists(file, error) && !fs::is_regular_file(file, error);
   const fs::path written = special ? file : parent;
   if (access(written.c_str(), W_OK) != 0) return cannotWrite(option, written, errno);
+  if (special) return {};
   // A file the user may not write is not replaced either, as cp would not
   // (root may).
-  if (!special && fs::exists(file, error) && access(file.c_str(), W_OK) != 0 && errno == EACCES)
-    return cannotWrite(option, file, errno);
-  return {};
+  if (fs::exists(real, error) && access(real.c_str(), W_OK) != 0 && errno == EACCES)
+    return cannotWrite(option, real, errno);
+  return checkFilesCanBeMade(option, parent);
 }
 
 Status checkOutputDir(const std::string& option, const std::string& path, bool mustBeEmpty) {
@@ -71,7 +89,7 @@ Status checkOutputDir(const std::string& option, const std::string& path, bool m
     if (mustBeEmpty && !fs::is_empty(path, error))
       return Failure{option + ": '" + path + "' is not empty"};
     if (access(path.c_str(), W_OK) != 0) return cannotWrite(option, path, errno);
-    return {};  // the files are made in a folder inside it first
+    return checkFilesCanBeMade(option, path);  // in a folder inside it first
   }
   // The files are made in a folder beside it first; missing folders on the
   // way are made, in the nearest one that exists.
@@ -83,7 +101,27 @@ Status checkOutputDir(const std::string& option, const std::string& path, bool m
   if (!fs::is_directory(parent, error))
     return Failure{option + ": '" + parent.string() + "' is not a directory"};
   if (access(parent.c_str(), W_OK) != 0) return cannotWrite(option, parent, errno);
-  return {};
+  return checkFilesCanBeMade(option, parent);
+}
+
+// The path as the file system will take it, links followed.
+fs::path resolved(const std::string& path) {
+  std::error_code error;
+  fs::path whole = fs::weakly_canonical(fs::absolute(path, error), error).lexically_normal();
+  return whole.has_filename() ? whole : whole.parent_path();
+}
+
+// Whether `path` lies inside the folder of the output `folder`, where that
+// output's files would overwrite it or it them: anywhere in a folder that
+// must be empty (the frames'), at the pages' names in one that is filled.
+bool overlaps(const fs::path& path, const fs::path& folder, OutputPath kind) {
+  const auto [inFolder, inPath] =
+      std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  if (inFolder != folder.end() || inPath == path.end()) return false;
+  if (kind == OutputPath::EmptyFolder) return true;
+  for (int page = 0; page < kPageCount; ++page)
+    if (*inPath == pageFileName(page)) return true;
+  return false;
 }
 
 }  // namespace
@@ -96,17 +134,30 @@ Status checkOutputPath(const OutputDescription& output, const std::string& path)
 }
 
 Status checkDistinctPaths(const RecordOptions& options) {
-  std::vector<std::pair<std::string_view, fs::path>> seen;
+  struct Seen {
+    const OutputDescription* output;
+    std::string path;
+    fs::path resolved;
+  };
+  std::vector<Seen> seen;
   for (const OutputDescription& output : outputTable()) {
     const auto& path = options.output(output.id);
     if (!path || (output.takesStandardOutput && *path == kStandardOutput)) continue;
-    std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(fs::absolute(*path, error), error);
-    for (const auto& [other, otherPath] : seen)
-      if (otherPath == resolved)
-        return Failure{std::string(other) + " and " + std::string(output.option) + " both write '" +
-                       *path + "'"};
-    seen.emplace_back(output.option, resolved);
+    const Seen one{&output, *path, resolved(*path)};
+    for (const Seen& other : seen) {
+      const std::string both =
+          std::string(other.output->option) + " and " + std::string(output.option);
+      if (other.resolved == one.resolved) return Failure{both + " both write '" + *path + "'"};
+      // A folder's files and another output inside it would overwrite each
+      // other.
+      for (const auto& [outer, inner] : {std::pair(&other, &one), std::pair(&one, &other)})
+        if (outer->output->path != OutputPath::File &&
+            overlaps(inner->resolved, outer->resolved, outer->output->path))
+          return Failure{std::string(inner->output->option) + ": '" + inner->path +
+                         "' is inside the folder of " + std::string(outer->output->option) + " '" +
+                         outer->path + "'"};
+    }
+    seen.push_back(one);
   }
   return {};
 }

@@ -10,7 +10,7 @@ Status writePagesDirectory(const Screen& screen, const std::string& dir, CommitG
   if (!pages) return pages.failure();
   for (int page = 0; page < kPageCount; ++page) {
     const IndexedImage image = scalePage(screen.page(page), ImageScale{});
-    const std::string name = "page" + std::to_string(page) + ".png";
+    const std::string name = pageFileName(page);
     if (!writePngFile(image, pages->pathOf(name)))
       return Failure{dir + "/" + name + ": write failed"};
   }

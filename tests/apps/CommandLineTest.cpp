@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "apps/CommandLine.h"
+#include "apps/PrintableText.h"
 
 namespace ornament {
 namespace {
@@ -131,6 +132,33 @@ TEST(CommandLine, HelpOrVersionThatCannotBeWrittenSaysSoWithStatusOne) {
     std::free(errText);
     std::fclose(out);
   }
+}
+
+TEST(CommandLine, AVeryLongArgumentIsCutInTheRefusal) {
+  const std::string huge(100000, 'x');
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{huge}, {"--scale", huge}, {"--scale=" + huge}}) {
+    const Outcome outcome = parse(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_LT(outcome.err.size(), 200u) << outcome.err.substr(0, 300);
+    EXPECT_NE(outcome.err.find("'" + std::string(kMostQuoted, 'x') + "\u2026'"), std::string::npos)
+        << outcome.err;
+  }
+}
+
+TEST(CommandLine, AShortenedMessageKeepsWholeCharactersAndWhatFollowsTheQuote) {
+  // Two bytes a character: the cut falls inside the 61st, which goes whole.
+  const std::string accents = std::string("'") + [] {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "\u00e9";
+    return text;
+  }() + "' is bad";
+  EXPECT_EQ(shortened(accents, 121), "'" + accents.substr(1, 120) + "\u2026' is bad");
+  EXPECT_EQ(shortened("a 'short' and 'long one' end", 4), "a 'shor\u2026' and 'long\u2026' end");
+  // A quote never closed is not a quoted part; the whole line is still cut.
+  EXPECT_EQ(shortened("it's " + std::string(50, 'y'), 4, 20),
+            "it's " + std::string(15, 'y') + "\u2026");
+  EXPECT_EQ(shortened("nothing to cut", 4), "nothing to cut");
 }
 
 TEST(CommandLine, OptionsAreTakenWithTheirValuesInEitherForm) {

@@ -117,6 +117,8 @@ TEST(RecordOptions, ImageOutputsAndTheirScale) {
 }
 
 TEST(RecordOptions, BadArgumentsAreNamed) {
+  char pattern[] = "/tmp/ornament-empty-XXXXXX";
+  const std::string empty = mkdtemp(pattern);
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--frobnicate"}, "--frobnicate"},
       {{"--key"}, "--key"},
@@ -182,6 +184,20 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
       {{"--trace", std::string(256, 'n')}, "--trace: name too long"},
       {{"--pages", "a/" + std::string(256, 'n') + "/b"}, "--pages: name too long"},
       {{"--video", std::string(5000, 'n')}, "--video: path too long"},
+      // Paths that every check passes and that still take no new file.
+      {{"--video", "/proc/version"}, "--video: cannot write to '/proc'"},
+      {{"--pages", "/proc/x"}, "--pages: cannot write to '/proc'"},
+      {{"--trace", "/sys/kernel/x"}, "--trace: cannot write to '/sys/kernel'"},
+      // A run that shows no frame, for an output made of frames.
+      {{"--until", "0s", "--video", "v.mp4"}, "gives --video no frame"},
+      {{"--gif-run", "r.gif", "--until", "0.0s"}, "gives --gif-run no frame"},
+      {{"--until", "0s", "--frames", "new-dir"}, "gives --frames no frame"},
+      // One output inside another's folder.
+      {{"--frames", empty, "--gif", empty + "/00001.png"}, "inside the folder of --frames"},
+      {{"--pages", "/tmp", "--still", "/tmp/page0.png"}, "inside the folder of --pages"},
+      {{"--frames", "new-dir/page3.png", "--pages", "new-dir"}, "inside the folder of --pages"},
+      {{"--frames", empty + "/f", "--pages", empty + "/f/sub"},
+       "--pages: '" + empty + "/f/sub' is inside the folder of --frames"},
   };
   for (const auto& [args, named] : cases) {
     const auto parsed = parse(args);
@@ -189,6 +205,23 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
     const std::string& message = parsed.error();
     EXPECT_NE(message.find(named), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+  // The checks made nothing there.
+  EXPECT_TRUE(std::filesystem::is_empty(empty));
+  std::filesystem::remove(empty);
+}
+
+TEST(RecordOptions, OutputsBesideEachOtherOrAtTheRunsStartAreTaken) {
+  const std::vector<std::string> cases[] = {
+      // Beside the pages, not at their names.
+      {"--pages", "/tmp", "--still", "/tmp/still.png", "--gif", "/tmp/pages.gif"},
+      // Outputs that hold something even when the run ends at once.
+      {"--until", "0s", "--trace", "t", "--gif", "g.gif", "--still", "s.png", "--pages", "p"},
+      {"--until", "#1", "--video", "v.mp4"},
+  };
+  for (const auto& args : cases) {
+    const auto parsed = parse(args);
+    EXPECT_TRUE(parsed.ok()) << args[0] << " " << args[1] << ": " << parsed.error();
   }
 }
 

@@ -262,6 +262,11 @@ TEST_F(RecorderSafety, BadValuesAreRefusedBeforeTheRun) {
       {"--key", "#1:\x1b[2J\n"},
       {"--until\n\x1b]0;title\a"},
       {"--key"},
+      {"--key", "#1:" + std::string(100000, 'x')},
+      {"--still", "/proc/version"},
+      {"--pages", "/proc/x"},
+      {"--until", "0s"},
+      {"--pages", out("full-dir"), "--still", (out("full-dir") / "page0.png").string()},
   };
   for (const auto& bad : cases) {
     std::vector<std::string> args = {"--gif", out("loop.gif"), "--video", out("run.mp4")};
@@ -274,6 +279,7 @@ TEST_F(RecorderSafety, BadValuesAreRefusedBeforeTheRun) {
                             [](unsigned char c) { return c < 0x20 || c == 0x7F; }),
               0)
         << message;
+    EXPECT_LT(message.size(), 1000u) << message.substr(0, 1000);
     EXPECT_EQ(written(), (std::vector<std::string>{"file", "full-dir"})) << bad[0];
   }
 }
