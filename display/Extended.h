@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-#if ORNAMENT_SOFT_EXTENDED
+#if ORNAMENT_CHECK_EXTENDED
+#include "display/CheckedExtended.h"
+#elif ORNAMENT_SOFT_EXTENDED
 #include "display/SoftExtended.h"
 #else
 #include <cmath>
@@ -14,9 +16,14 @@ namespace ornament {
 // statement. Where long double is the x87's own format (x86-64 Linux) it is
 // the fastest; elsewhere (the web, aarch64, a long double of 64 bits) the
 // build takes the software type instead, which gives the same bits by
-// construction. CMake's ORNAMENT_SOFT_EXTENDED chooses.
+// construction. CMake's ORNAMENT_SOFT_EXTENDED chooses; its
+// ORNAMENT_CHECK_EXTENDED takes both at once and compares them.
 #if ORNAMENT_SOFT_EXTENDED
+#if ORNAMENT_CHECK_EXTENDED
+using Extended = CheckedExtended;
+#else
 using Extended = SoftExtended;
+#endif
 
 // The nearest integer, ties to even (the rounding of the default mode), as
 // the x87 stores a 64-bit integer: the smallest one for a NaN, an infinity

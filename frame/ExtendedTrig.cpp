@@ -7,7 +7,8 @@
 
 #if ORNAMENT_SOFT_EXTENDED
 #include "frame/TrigFallback.h"
-#else
+#endif
+#if !ORNAMENT_SOFT_EXTENDED || ORNAMENT_CHECK_EXTENDED
 #include <cmath>
 #endif
 
@@ -24,7 +25,7 @@ void logArgument(TrigFunction function, Extended argument) {
 #if ORNAMENT_SOFT_EXTENDED
 #include "frame/TrigTable.inc"
 
-Extended fromBits(X87Bits bits) {
+SoftExtended fromBits(X87Bits bits) {
   return SoftExtended::fromX87(bits.signAndExponent, bits.significand);
 }
 
@@ -36,7 +37,7 @@ bool argumentBefore(const TrigTableRow& row, X87Bits key) {
 
 // The row of the argument in a table sorted by its bits, or null.
 template <std::size_t size>
-const TrigTableRow* rowOf(const TrigTableRow (&table)[size], Extended argument) {
+const TrigTableRow* rowOf(const TrigTableRow (&table)[size], SoftExtended argument) {
   const X87Bits key{argument.x87SignAndExponent(), argument.x87Significand()};
   const TrigTableRow* row =
       std::lower_bound(std::begin(table), std::end(table), key, argumentBefore);
@@ -46,7 +47,7 @@ const TrigTableRow* rowOf(const TrigTableRow (&table)[size], Extended argument) 
   return row;
 }
 
-void reportMissing([[maybe_unused]] const char* function, [[maybe_unused]] Extended argument) {
+void reportMissing([[maybe_unused]] const char* function, [[maybe_unused]] SoftExtended argument) {
 #if ORNAMENT_TRIG_TABLE_STRICT
   if (computedTrigAllowed > 0) return;
   std::fprintf(stderr,
@@ -72,20 +73,48 @@ void setTrigArgumentLog(TrigArgumentLog log) {
 }
 
 #if ORNAMENT_SOFT_EXTENDED
-SineAndCosine extendedSineAndCosine(Extended angle) {
-  logArgument(TrigFunction::SineAndCosine, angle);
+namespace {
+struct SoftSineAndCosine {
+  SoftExtended sin, cos;
+};
+SoftSineAndCosine softSineAndCosine(SoftExtended angle) {
   if (const TrigTableRow* row = rowOf(kSineAndCosineTable, angle))
     return {fromBits(row->first), fromBits(row->second)};
   reportMissing("the sine and cosine", angle);
   return {correctlyRoundedSine(angle), correctlyRoundedCosine(angle)};
 }
 
-Extended extendedArcTangent(Extended value) {
-  logArgument(TrigFunction::ArcTangent, value);
+SoftExtended softArcTangent(SoftExtended value) {
   if (const TrigTableRow* row = rowOf(kArcTangentTable, value)) return fromBits(row->first);
   reportMissing("the arc tangent", value);
   return correctlyRoundedArcTangent(value);
 }
+}  // namespace
+
+#if ORNAMENT_CHECK_EXTENDED
+// The table's results against the library's, as they are taken.
+SineAndCosine extendedSineAndCosine(Extended angle) {
+  logArgument(TrigFunction::SineAndCosine, angle);
+  const SoftSineAndCosine soft = softSineAndCosine(angle.soft());
+  return {{soft.sin, sinl(angle.native()), "sine"}, {soft.cos, cosl(angle.native()), "cosine"}};
+}
+
+Extended extendedArcTangent(Extended value) {
+  logArgument(TrigFunction::ArcTangent, value);
+  return {softArcTangent(value.soft()), atanl(value.native()), "arc tangent"};
+}
+#else
+SineAndCosine extendedSineAndCosine(Extended angle) {
+  logArgument(TrigFunction::SineAndCosine, angle);
+  const SoftSineAndCosine soft = softSineAndCosine(angle);
+  return {soft.sin, soft.cos};
+}
+
+Extended extendedArcTangent(Extended value) {
+  logArgument(TrigFunction::ArcTangent, value);
+  return softArcTangent(value);
+}
+#endif
 #else
 SineAndCosine extendedSineAndCosine(Extended angle) {
   logArgument(TrigFunction::SineAndCosine, angle);

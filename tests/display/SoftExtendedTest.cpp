@@ -194,7 +194,8 @@ TEST(SoftExtended, MillionsOfRandomOperandsAreTheX87s) {
     // Stores into and beyond the subnormal singles, and integers near ties.
     const long double tiny = random.next(160) * 0x1p-150L;
     ASSERT_EQ(floatBits(float(softOf(tiny))), floatBits(float(tiny))) << bitsOf(tiny);
-    const long double whole = random.next(4) * (1 << (random.bits() % 40));
+    const long double whole =
+        random.next(4) * (long double)(std::uint64_t{1} << (random.bits() % 40));
     ASSERT_EQ(softOf(whole).nearestInteger(), std::llrint(whole)) << bitsOf(whole);
   }
 }

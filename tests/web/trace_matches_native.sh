@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# The recorder built to WebAssembly, run under node, must write byte for byte
-# the trace of the native recorder for the same key script: there long double
-# is a software quad with another maths library, so the single-precision
-# results agree only as long as no value lands near a rounding boundary.
+# Another build of the recorder must write byte for byte the trace of the
+# native recorder for the same key script: the one built to WebAssembly and
+# run under node, the aarch64 one under qemu, one whose long double is a
+# double (scripts/exactness). Their Extended is the software type, their
+# sines the table of the native library's, so the traces agree by
+# construction; this shows it.
 #
 # Usage: trace_matches_native.sh NATIVE_RECORDER WASM_RECORDER_JS
+#        trace_matches_native.sh NATIVE_RECORDER COMMAND...   (e.g. qemu-aarch64 -L ... RECORDER)
 set -euo pipefail
-(($# == 2)) || { echo "usage: $0 NATIVE_RECORDER WASM_RECORDER_JS" >&2; exit 2; }
+(($# >= 2)) || { echo "usage: $0 NATIVE_RECORDER (WASM_RECORDER_JS | COMMAND...)" >&2; exit 2; }
 native=$(realpath "$1")
-wasm=$(realpath "$2")
+shift
+if (($# == 1)) && [[ "$1" == *.js ]]; then
+  other=(node "$(realpath "$1")")
+else
+  other=("$@")
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -32,9 +40,9 @@ for entry in "${scripts[@]}"; do
   read -ra args <<<"${entry#*|}"
   native_status=0 wasm_status=0
   "$native" "${args[@]}" --trace "$work/native.trace" || native_status=$?
-  node "$wasm" "${args[@]}" --trace "$work/wasm.trace" || wasm_status=$?
+  "${other[@]}" "${args[@]}" --trace "$work/wasm.trace" || wasm_status=$?
   if ((native_status != 0 || wasm_status != 0)); then
-    echo "FAIL: $name: exit status native $native_status, wasm $wasm_status"
+    echo "FAIL: $name: exit status native $native_status, other $wasm_status"
     ((++failures))
   elif ! cmp "$work/native.trace" "$work/wasm.trace"; then
     echo "FAIL: $name: the traces differ"
