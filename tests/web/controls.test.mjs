@@ -4,29 +4,10 @@
 // a phone plays, slows, speeds and ends the program by its buttons. Each test
 // judges what the person sees: the screen, the controls, the focus.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, openRunningPage, startServer, waitFor } from './support.mjs';
+import { test } from 'node:test';
+import { freshPageForEachTest, waitFor } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function withPage(contextOptions, body) {
-  const opened = await openRunningPage(browser, server.origin, contextOptions);
-  try {
-    await body(opened);
-  } finally {
-    await opened.context.close();
-  }
-}
+const withPage = freshPageForEachTest();
 
 const controlsShown = (page) =>
   page.evaluate(() => getComputedStyle(document.getElementById('bar')).opacity === '1');
@@ -53,7 +34,7 @@ async function pageTimePasses(screen, seconds) {
 }
 
 test('after the end the keyboard alone runs the program again, and every control shows its focus',
-  () => withPage({}, async ({ page, screen }) => {
+  () => withPage(async ({ page, screen }) => {
     const focused = () => page.evaluate(() => {
       const element = document.activeElement;
       const style = getComputedStyle(element);
@@ -106,7 +87,7 @@ test('after the end the keyboard alone runs the program again, and every control
   }));
 
 test('a click on the picture shows the controls and does nothing else; the pointer shows over them',
-  () => withPage({}, async ({ page, screen }) => {
+  () => withPage(async ({ page, screen }) => {
     const picture = page.getByRole('img', { name: /ornament/i });
     assert.equal(await picture.count(), 1, 'the picture has no accessible name');
     await picture.click();
@@ -129,8 +110,7 @@ test('a click on the picture shows the controls and does nothing else; the point
   }));
 
 test('a phone taps for the controls, then plays, slows, speeds and ends by the buttons', () =>
-  withPage({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
-    hasTouch: true }, async ({ page, screen }) => {
+  withPage(async ({ page, screen }) => {
     assert.equal(await page.locator('#touch-hint').innerText(), 'Tap for controls');
     assert.equal(await page.isVisible('#touch-hint'), true, 'no hint for touch');
     const box = await page.locator('#screen').boundingBox();
@@ -172,4 +152,4 @@ test('a phone taps for the controls, then plays, slows, speeds and ends by the b
 
     await tapButton('End');
     await waitForEnd(page, screen, 'End');
-  }));
+  }, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }));

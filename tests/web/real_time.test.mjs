@@ -5,30 +5,10 @@
 // program anew. Each test has a page of its own, so that none depends on
 // what another left behind.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, openRunningPage, startServer, waitFor } from './support.mjs';
+import { test } from 'node:test';
+import { freshPageForEachTest, waitFor } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-// Runs `body` with a fresh running page of its own, closed afterwards.
-async function withPage(body) {
-  const opened = await openRunningPage(browser, server.origin);
-  try {
-    await body(opened);
-  } finally {
-    await opened.context.close();
-  }
-}
+const withPage = freshPageForEachTest();
 
 // Notes the keys the page let the browser act on, in window.keysLetThrough.
 const noteKeysLetThrough = (page) => page.evaluate(() => {

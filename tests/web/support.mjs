@@ -6,6 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import http from 'node:http';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -202,6 +203,30 @@ export async function openRunningPage(browser, origin, contextOptions = {}) {
   await waitFor('the program to start', 30, () => page.evaluate(() => window.ornament?.state === 'running'));
   await page.evaluate(watchScreen);
   return { page, context, screen: screenOf(page) };
+}
+
+// For a test file whose every test has a fresh page: starts the server and
+// the browser before the file's tests and stops them after. Returns
+// withPage(body, contextOptions), which runs `body` with a running page of a
+// context of its own ({ page, context, screen }) and closes it afterwards.
+export function freshPageForEachTest() {
+  let server, browser;
+  before(async () => {
+    server = await startServer();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  return async (body, contextOptions = {}) => {
+    const opened = await openRunningPage(browser, server.origin, contextOptions);
+    try {
+      await body(opened);
+    } finally {
+      await opened.context.close();
+    }
+  };
 }
 
 // What a watched page's screen shows, on the page's own clock (ms of
