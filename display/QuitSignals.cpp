@@ -24,9 +24,19 @@ void onSignal(int signal) {
   errno = savedErrno;
 }
 
+// Ends the process with `status` unless it has ended by itself meanwhile.
+void startWatchdog(int status, QuitSignals::Watchdog watchdog) {
+  std::thread([status, watchdog] {
+    std::this_thread::sleep_for(QuitSignals::kOrderlyEndLimit);
+    if (watchdog.lastResort) watchdog.lastResort();
+    _exit(status);
+  }).detach();
+}
+
 }  // namespace
 
-QuitSignals::QuitSignals(std::function<void()> wake) : wake_(std::move(wake)) {
+QuitSignals::QuitSignals(std::function<void()> wake, std::optional<Watchdog> watchdog)
+    : wake_(std::move(wake)), watchdog_(watchdog) {
   firstSignal = 0;
   if (pipe2(pipe_, O_CLOEXEC) == 0) {
     // A full pipe must never block the handler; one byte waiting is enough.
@@ -67,11 +77,16 @@ void QuitSignals::watch() {
   sigemptyset(&quitSignals);
   for (int signal : kSignals) sigaddset(&quitSignals, signal);
   pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+  bool watched = false;
   for (;;) {
     char byte = 0;
     const ssize_t n = read(pipe_[0], &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || byte == kStop) return;
+    if (watchdog_ && !watched) {
+      watched = true;
+      startWatchdog(*status(), *watchdog_);
+    }
     wake_();
   }
 }

@@ -10,16 +10,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "display/terminal/CursesCapture.h"
 #include "display/terminal/RefreshPacer.h"
 #include "display/terminal/TerminalInfo.h"
 #include "display/terminal/TerminalKeys.h"
+#include "display/terminal/TerminalOutput.h"
 #include "display/terminal/TerminalPainter.h"
 #include "display/terminal/TerminalProbe.h"
 #include "display/terminal/TerminalSignals.h"
+#include "display/terminal/TerminalSize.h"
 
 // Last: curses.h defines macros with common names (erase, clear, move).
 #include <curses.h>
@@ -35,7 +39,7 @@ struct termios shellModes;
 // Called at exit() should the program leave without closing the terminal.
 void restoreAtExit() {
   if (screenUp) {
-    endwin();
+    TerminalSignals::restoreNow();
     screenUp = false;
   }
 }
@@ -46,65 +50,18 @@ std::string restoringBytes() {
          terminfoBytes("rmkx") + terminfoBytes("rmcup");
 }
 
+// How long the bytes that give the terminal back may wait for room.
+constexpr std::chrono::milliseconds kLastWordsPatience{300};
+
 std::string variable(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
 
-// ncurses keeps three copies of the screen, some 85 bytes a cell, and the
-// picture has its cells twice more: a terminal larger than this is used only
-// up to this size, from its top left, so that memory stays bounded whatever
-// the terminal's size (a 4000 x 2000 pane would take 700 MB).
-constexpr int kMostColumnsUsed = 1024, kMostRowsUsed = 384;
-
-// The terminal's size as the program uses it: nothing when it cannot be read.
-std::optional<std::pair<int, int>> usedTerminalSize() {
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
-    return std::nullopt;
-  return std::pair{std::min<int>(size.ws_col, kMostColumnsUsed),
-                   std::min<int>(size.ws_row, kMostRowsUsed)};
-}
-
-// Sets $COLUMNS and $LINES, which ncurses takes over the terminal's own size
-// when it starts, for the life of the object, to a terminal larger than the
-// program uses.
-class StartingSizeLimit {
- public:
-  StartingSizeLimit() {
-    struct winsize size {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 ||
-        (size.ws_col <= kMostColumnsUsed && size.ws_row <= kMostRowsUsed))
-      return;
-    for (auto& [name, saved] : saved_)
-      if (const char* value = std::getenv(name)) saved = value;
-    const auto [columns, rows] = *usedTerminalSize();
-    setenv("COLUMNS", std::to_string(columns).c_str(), 1);
-    setenv("LINES", std::to_string(rows).c_str(), 1);
-    set_ = true;
-  }
-  ~StartingSizeLimit() {
-    if (!set_) return;
-    for (const auto& [name, saved] : saved_) {
-      if (saved) {
-        setenv(name, saved->c_str(), 1);
-      } else {
-        unsetenv(name);
-      }
-    }
-  }
-  StartingSizeLimit(const StartingSizeLimit&) = delete;
-  StartingSizeLimit& operator=(const StartingSizeLimit&) = delete;
-
- private:
-  std::pair<const char*, std::optional<std::string>> saved_[2] = {{"COLUMNS", {}}, {"LINES", {}}};
-  bool set_ = false;
-};
-
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(::screen* terminal, std::unique_ptr<TerminalSignals> signals,
-                  const TerminalChoice& choice);
+  TerminalBackend(::screen* terminal, std::FILE* cursesOutput,
+                  std::unique_ptr<TerminalSignals> signals, const TerminalChoice& choice);
   ~TerminalBackend() override;
 
   void show(const Screen& screen) override;
@@ -117,6 +74,9 @@ class TerminalBackend final : public Backend {
   // Acts on what the signal handlers noted: a quit, a resize, a suspension.
   void handleSignals();
   void suspend();
+  // Leaves the program's screen: the bytes that give the terminal back are
+  // sent without blocking, the modes set whatever the terminal does.
+  void leaveScreen();
   // Reads and decodes what the terminal sent; keys go straight into `keys`.
   void readInput(KeyBuffer& keys);
   void takeKeys(std::vector<KeyCode>& decoded, KeyBuffer& keys);
@@ -125,11 +85,16 @@ class TerminalBackend final : public Backend {
   // Whether the picture on the screen is to be shown by the program's time
   // `until`: a refresh moment has come by then, or the terminal shows nothing.
   bool refreshWanted(Ticks until) const;
-  bool terminalKeepsUp() const;
+  // Refreshes when the terminal has taken the frame before, else drops this one.
+  void refreshOrDrop(HostClock::time_point now);
   void refresh();
 
   ::screen* terminal_;
+  std::FILE* cursesOutput_;
   std::unique_ptr<TerminalSignals> signals_;
+  TerminalOutput output_{STDOUT_FILENO};
+  std::optional<CursesCapture> capture_;
+  struct termios programModes_ {};
   TerminalPainter painter_;
   HostClock::time_point start_;
   KeyDecoder decoder_;
@@ -143,15 +108,30 @@ class TerminalBackend final : public Backend {
   std::uint64_t shownRevision_ = 0;
 };
 
-TerminalBackend::TerminalBackend(::screen* terminal, std::unique_ptr<TerminalSignals> signals,
-                                 const TerminalChoice& choice)
-    : terminal_(terminal),
-      signals_(std::move(signals)),
-      painter_(STDOUT_FILENO, choice.pattern, choice.depth),
-      start_(HostClock::now()) {
+// The modes for the program ncurses sets, read back, before its output is
+// captured (and it can no longer set them itself).
+struct termios programModesSet() {
   cbreak();  // keys one at a time; Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
   noecho();
   nonl();
+  def_prog_mode();
+  struct termios modes {};
+  tcgetattr(STDOUT_FILENO, &modes);
+  return modes;
+}
+
+TerminalBackend::TerminalBackend(::screen* terminal, std::FILE* cursesOutput,
+                                 std::unique_ptr<TerminalSignals> signals,
+                                 const TerminalChoice& choice)
+    : terminal_(terminal),
+      cursesOutput_(cursesOutput),
+      signals_(std::move(signals)),
+      programModes_(programModesSet()),
+      painter_([this] { return capture_ ? capture_->take() : std::string(); }, choice.pattern,
+               choice.depth),
+      start_(HostClock::now()) {
+  capture_.emplace(fileno(cursesOutput_));
+  if (!capture_->ready()) capture_.reset();
   keypad(stdscr, TRUE);  // application keypad: keypad Enter sends ESC O M
   leaveok(stdscr, TRUE);
   curs_set(0);
@@ -160,31 +140,24 @@ TerminalBackend::TerminalBackend(::screen* terminal, std::unique_ptr<TerminalSig
   typeahead(-1);
 }
 
-// Whether the terminal takes output within `ms` milliseconds.
-bool outputWritableWithin(int ms) {
-  struct pollfd output {
-    STDOUT_FILENO, POLLOUT, 0
-  };
-  return poll(&output, 1, ms) == 1 && output.revents == POLLOUT;
-}
-
 TerminalBackend::~TerminalBackend() {
-  // A terminal that has stopped reading (Ctrl+S, a frozen link) would hold
-  // the program forever in the write of the restoring bytes. What it has not
-  // taken yet, only picture, is thrown away and its output started again, so
-  // that they go out; a link still frozen after a second only gets its modes
-  // back.
-  if (!outputWritableWithin(100)) unblockTerminalOutput();
-  if (outputWritableWithin(1000)) {
-    endwin();
-  } else {
-    tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
-  }
-  screenUp = false;
-  TerminalSignals::disarmCrashRestore();
+  leaveScreen();
   delscreen(terminal_);
+  capture_.reset();
+  std::fclose(cursesOutput_);
   signals_.reset();
   terminalInUse = false;
+}
+
+void TerminalBackend::leaveScreen() {
+  // What a terminal stopped by Ctrl+S has not taken yet, only picture, is
+  // thrown away and its output started again, so that the last words go out.
+  if (!output_.hasRoom()) unblockTerminalOutput();
+  endwin();
+  output_.sendLast(capture_ ? capture_->take() : std::string(), kLastWordsPatience);
+  tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
+  screenUp = false;
+  TerminalSignals::disarmCrashRestore();
 }
 
 void TerminalBackend::handleSignals() {
@@ -197,7 +170,7 @@ void TerminalBackend::handleSignals() {
   if (signals_->takeContinue()) {
     // Stopped by something other than Ctrl+Z: whatever ran meanwhile may have
     // changed the modes and the screen.
-    reset_prog_mode();
+    tcsetattr(STDOUT_FILENO, TCSANOW, &programModes_);
     painter_.forgetShown();
   }
   if (signals_->takeResize() || resized) {
@@ -209,14 +182,13 @@ void TerminalBackend::handleSignals() {
 }
 
 void TerminalBackend::suspend() {
-  endwin();
-  screenUp = false;
-  TerminalSignals::disarmCrashRestore();
+  leaveScreen();
   signals_->stopHere();
   TerminalSignals::armCrashRestore(restoringBytes(), shellModes);
   screenUp = true;
-  // The next refresh restores the program's modes and screen, but for the
-  // keypad's application mode: ncurses sends that only when it is asked for.
+  tcsetattr(STDOUT_FILENO, TCSANOW, &programModes_);
+  // The next refresh restores the program's screen, but for the keypad's
+  // application mode: ncurses sends that only when it is asked for.
   keypad(stdscr, TRUE);
 }
 
@@ -270,19 +242,23 @@ bool TerminalBackend::frameWanted() const {
   return painter_.showsNothing() || latest_->revision() != shownRevision_;
 }
 
-// Whether the terminal has taken what was sent before. A pseudo-terminal's
-// queue does not say how full it is, only whether it has room at all; a
-// terminal that has none is behind, and the frame waits.
-bool TerminalBackend::terminalKeepsUp() const {
-  struct pollfd output {
-    STDOUT_FILENO, POLLOUT, 0
-  };
-  return poll(&output, 1, 0) == 1 && (output.revents & POLLOUT);
+// A pseudo-terminal's queue does not say how full it is, only whether it has
+// room at all: a terminal that has not taken the whole frame before is
+// behind, and this frame is dropped.
+void TerminalBackend::refreshOrDrop(HostClock::time_point now) {
+  output_.flush();
+  if (output_.idle()) {
+    refresh();
+  } else {
+    pacer_.dropped(now);
+  }
 }
 
 void TerminalBackend::refresh() {
   const HostClock::time_point started = HostClock::now();
-  painter_.paint(*latest_);
+  // A resize shows the new layout at once, even over a frame not yet out.
+  if (!output_.idle()) painter_.forgetShown();
+  output_.send(painter_.paint(*latest_));
   shownRevision_ = latest_->revision();
   textShown_ = latest_->mode() == ScreenMode::Text;
   pacer_.refreshed(started, HostClock::now());
@@ -307,11 +283,7 @@ void TerminalBackend::show(const Screen& screen) {
   const bool modeChanged = textShown_ != (screen.mode() == ScreenMode::Text);
   const HostClock::time_point hostNow = HostClock::now();
   if (!modeChanged && !(refreshWanted(at) && pacer_.terminalReady(hostNow))) return;
-  if (terminalKeepsUp()) {
-    refresh();
-  } else {
-    pacer_.dropped(hostNow);
-  }
+  refreshOrDrop(hostNow);
   pacer_.spendMomentsUntil(at);
 }
 
@@ -325,11 +297,7 @@ void TerminalBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
     if (quitStatus_) return;
     HostClock::time_point now = HostClock::now();
     if (refreshWanted(toTicks(now - start_)) && pacer_.terminalReady(now)) {
-      if (terminalKeepsUp()) {
-        refresh();
-      } else {
-        pacer_.dropped(now);
-      }
+      refreshOrDrop(now);
       pacer_.spendMomentsUntil(deadline);
       now = HostClock::now();
     }
@@ -355,8 +323,12 @@ void TerminalBackend::sleepUntil(HostClock::time_point wakeAt, KeyBuffer& keys) 
     static_cast<time_t>(seconds.count()),
         static_cast<long>(std::chrono::nanoseconds(clamped - seconds).count())
   };
-  struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_->wakeFd(), POLLIN, 0}};
-  const int ready = ppoll(fds, 2, &timeout, nullptr);
+  // The rest of a frame goes on as the terminal makes room.
+  struct pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
+                          {signals_->wakeFd(), POLLIN, 0},
+                          {output_.fd(), short(output_.idle() ? 0 : POLLOUT), 0}};
+  const int ready = ppoll(fds, 3, &timeout, nullptr);
+  if (ready > 0 && fds[2].revents) output_.flush();
   if (ready > 0 && fds[1].revents) signals_->drainWake();
   if (ready > 0 && fds[0].revents) readInput(keys);
   if (ready == 0 && decoder_.deadline()) {
@@ -394,12 +366,22 @@ std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot) {
     whyNot = std::string("cannot make a pipe: ") + std::strerror(errno);
     return nullptr;
   }
+  // ncurses writes through a descriptor of its own, which CursesCapture
+  // takes over.
+  const int cursesFd = dup(STDOUT_FILENO);
+  std::FILE* cursesOutput = cursesFd >= 0 ? fdopen(cursesFd, "w") : nullptr;
+  if (!cursesOutput) {
+    if (cursesFd >= 0) close(cursesFd);
+    whyNot = std::string("cannot open the terminal for output: ") + std::strerror(errno);
+    return nullptr;
+  }
   SCREEN* terminal = nullptr;
   {
-    const StartingSizeLimit limit;
-    terminal = newterm(choice.entryName.c_str(), stdout, stdin);
+    const StartingSize size;
+    terminal = newterm(choice.entryName.c_str(), cursesOutput, stdin);
   }
   if (terminal == nullptr) {
+    std::fclose(cursesOutput);
     whyNot = "ncurses cannot start on TERM=" + choice.entryName;
     return nullptr;
   }
@@ -409,7 +391,7 @@ std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot) {
   terminalInUse = true;
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
-  return std::make_unique<TerminalBackend>(terminal, std::move(signals), choice);
+  return std::make_unique<TerminalBackend>(terminal, cursesOutput, std::move(signals), choice);
 }
 
 }  // namespace ornament

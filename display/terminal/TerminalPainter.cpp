@@ -1,9 +1,6 @@
 #include "display/terminal/TerminalPainter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include "display/Palette.h"
@@ -14,8 +11,9 @@
 
 namespace ornament {
 
-TerminalPainter::TerminalPainter(int outputFd, CellPattern pattern, ColourDepth depth)
-    : outputFd_(outputFd), pattern_(pattern), depth_(depth) {
+TerminalPainter::TerminalPainter(std::function<std::string()> takeCursesOutput, CellPattern pattern,
+                                 ColourDepth depth)
+    : takeCursesOutput_(std::move(takeCursesOutput)), pattern_(pattern), depth_(depth) {
   setUpColours();
   setUpCodes();
   layOut();
@@ -86,7 +84,7 @@ void TerminalPainter::layOut() {
   redrawWhole_ = true;
 }
 
-void TerminalPainter::paint(const Screen& screen) {
+std::string TerminalPainter::paint(const Screen& screen) {
   const bool picture = screen.mode() != ScreenMode::Text && picture_;
   // ncurses does not know the picture, which is written past it: it takes
   // the screen for blank. Whatever replaces the picture clears the screen
@@ -103,24 +101,16 @@ void TerminalPainter::paint(const Screen& screen) {
   }
   // One synchronised update (DEC private mode 2026) per frame: a terminal
   // that knows it shows the frame only once it is whole; others ignore it.
-  // ncurses sends all it has at the end of each update, and the picture's
-  // own bytes follow it, so the markers go straight out around both.
-  sendDirectly("\x1b[?2026h");
+  // ncurses' part comes first, then the picture's own bytes.
+  std::string frame = "\x1b[?2026h" + takeCursesOutput_();
   wnoutrefresh(stdscr);
   doupdate();
-  sendDirectly(pictureBytes_);
+  frame += takeCursesOutput_();
+  frame += pictureBytes_;
   pictureBytes_.clear();
-  sendDirectly("\x1b[?2026l");
+  frame += "\x1b[?2026l";
   redrawWhole_ = false;
-}
-
-void TerminalPainter::sendDirectly(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(outputFd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone; the backend hears of it
-    bytes.remove_prefix(std::size_t(n));
-  }
+  return frame;
 }
 
 void TerminalPainter::paintText(const Screen& screen) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +18,14 @@ namespace ornament {
 // cells, largest that fits, centred, or a request to enlarge the terminal.
 // ncurses draws the text; the picture's cells the painter writes itself,
 // only those that changed, in as few bytes as it can (see cellUpdateBytes).
+// Each paint gives the frame's bytes, ncurses' and its own, for the caller to
+// send.
 class TerminalPainter {
  public:
-  // Paints on ncurses' current screen, whose output is `outputFd`.
-  TerminalPainter(int outputFd, CellPattern pattern, ColourDepth depth);
+  // Paints on ncurses' current screen; `takeCursesOutput` gives what ncurses
+  // wrote since it was last asked (see CursesCapture).
+  TerminalPainter(std::function<std::string()> takeCursesOutput, CellPattern pattern,
+                  ColourDepth depth);
 
   // Takes the terminal's size anew; the next paint draws everything.
   void layOut();
@@ -28,8 +33,9 @@ class TerminalPainter {
   void forgetShown() { redrawWhole_ = true; }
   bool showsNothing() const { return shown_ == Shown::Nothing || redrawWhole_; }
 
-  // Paints the screen into ncurses' picture of the terminal, and sends it.
-  void paint(const Screen& screen);
+  // Paints the screen into ncurses' picture of the terminal: the bytes that
+  // show it.
+  std::string paint(const Screen& screen);
 
  private:
   enum class Shown { Nothing, Text, Picture, TooSmall };
@@ -39,9 +45,7 @@ class TerminalPainter {
   void paintText(const Screen& screen);
   void paintPicture(const Screen& screen, bool onBlankScreen);
   void paintTooSmall();
-  void sendDirectly(std::string_view bytes);
-
-  int outputFd_;
+  std::function<std::string()> takeCursesOutput_;
   CellPattern pattern_;
   ColourDepth depth_;
   int columns_ = 0, rows_ = 0;

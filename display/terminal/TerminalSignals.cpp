@@ -1,6 +1,7 @@
 #include "display/terminal/TerminalSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <iterator>
 #include <vector>
+
+#include "display/terminal/TerminalOutput.h"
 
 namespace ornament {
 
@@ -45,30 +48,42 @@ void onContinue(int) {
   wake();
 }
 
-void restoreTerminalNow() {
-  if (!crashRestoreArmed) return;
-  crashRestoreArmed = 0;
-  // A terminal stopped by Ctrl+S would hold the write forever.
-  unblockTerminalOutput();
-  for (std::size_t sent = 0; sent < restoreLength;) {
-    const ssize_t n = write(STDOUT_FILENO, restoreBytes + sent, restoreLength - sent);
-    if (n <= 0 && errno != EINTR) break;
-    if (n > 0) sent += static_cast<std::size_t>(n);
+// Writes what the terminal takes within a fifth of a second; the rest is
+// dropped. Safe in a signal handler.
+void sendWithoutBlocking(int fd, const char* bytes, std::size_t length) {
+  for (int waits = 0; length > 0 && waits < 20;) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      struct pollfd output {
+        fd, POLLOUT, 0
+      };
+      poll(&output, 1, 10);
+      ++waits;
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
   }
-  tcsetattr(STDOUT_FILENO, TCSANOW, &savedShellModes);
 }
 
-void onCrash(int signal) {
+void onFatalSignal(int signal) {
   const int saved = errno;
-  restoreTerminalNow();
+  TerminalSignals::restoreNow();
   errno = saved;
   // The handler was reset on entry: the signal, raised again, does what it
-  // would have done (a core dump), once this handler returns.
+  // would have done (end the process, with a core dump for a crash), once
+  // this handler returns.
   raise(signal);
 }
 
-// SIGQUIT (Ctrl+\) is no crash here but a quit signal, one of QuitSignals.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
+// Every signal whose default is to end the process, but for the quit
+// signals (SIGQUIT, Ctrl+\, is a quit signal here, not a crash) and those
+// that cannot be caught.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,   SIGABRT, SIGTRAP,
+                                 SIGSYS,  SIGPIPE, SIGALRM, SIGUSR1,  SIGUSR2, SIGXCPU,
+                                 SIGXFSZ, SIGPROF, SIGPOLL, SIGVTALRM};
 
 struct SavedHandler {
   int signal;
@@ -77,6 +92,11 @@ struct SavedHandler {
 std::vector<SavedHandler> savedHandlers;
 
 void handle(int signal, void (*handler)(int), int flags) {
+  struct sigaction current {};
+  // One the parent set to be ignored (nohup, a pipeline's SIGPIPE) stays so.
+  if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN &&
+      !(current.sa_flags & SA_SIGINFO))
+    return;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
@@ -111,11 +131,11 @@ bool TerminalSignals::install() {
   resized = 0;
   suspendAsked = 0;
   continued = 0;
-  quit_.emplace(wake);
+  quit_.emplace(wake, QuitSignals::Watchdog{restoreNow});
   handle(SIGWINCH, onResize, SA_RESTART);
   handle(SIGTSTP, onSuspend, SA_RESTART);
   handle(SIGCONT, onContinue, SA_RESTART);
-  for (int s : kCrashSignals) handle(s, onCrash, SA_RESETHAND);
+  for (int s : kFatalSignals) handle(s, onFatalSignal, SA_RESETHAND);
   installed_ = true;
   return true;
 }
@@ -180,6 +200,20 @@ void TerminalSignals::armCrashRestore(const std::string& bytes, const termios& s
 
 void TerminalSignals::disarmCrashRestore() {
   crashRestoreArmed = 0;
+}
+
+void TerminalSignals::restoreNow() {
+  if (!crashRestoreArmed) return;
+  crashRestoreArmed = 0;
+  // A terminal stopped by Ctrl+S, or one that has stopped reading, would
+  // hold a write forever: what it takes within a moment goes out.
+  unblockTerminalOutput();
+  const int own = TerminalOutput::handlerFd();
+  const int fd = own >= 0 ? own : STDOUT_FILENO;
+  if (TerminalOutput::cutOffPartWay())
+    sendWithoutBlocking(fd, kEndCutOffFrame.data(), kEndCutOffFrame.size());
+  sendWithoutBlocking(fd, restoreBytes, restoreLength);
+  tcsetattr(STDOUT_FILENO, TCSANOW, &savedShellModes);
 }
 
 }  // namespace ornament

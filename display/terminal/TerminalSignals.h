@@ -17,7 +17,10 @@ void unblockTerminalOutput();
 // The process-wide signals of a program in the terminal. The handlers only
 // note what happened and wake the program's poll through a pipe; the program
 // acts on it between frames, where ncurses may be called. The quit signals
-// follow the one policy of every backend (QuitSignals).
+// follow the one policy of every backend (QuitSignals), with its watchdog.
+// Every other signal that would end the process (a crash, SIGPIPE, SIGALRM,
+// SIGUSR1, a resource limit...) gives the terminal back first and then takes
+// its course; one the parent set to be ignored stays ignored.
 //
 // Made before ncurses starts, so that ncurses, seeing handlers in place,
 // installs none of its own (its SIGINT handler would exit with its own
@@ -49,6 +52,8 @@ class TerminalSignals {
   // up.
   static void armCrashRestore(const std::string& bytes, const termios& shellModes);
   static void disarmCrashRestore();
+  // Gives the terminal back as armed, without blocking, once; then disarms.
+  static void restoreNow();
 
  private:
   std::optional<QuitSignals> quit_;

@@ -1,5 +1,6 @@
 #include "display/window/VideoDriver.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace ornament {
@@ -12,6 +13,19 @@ std::optional<std::string> variable(const char* name) {
   return value;
 }
 
+// SDL's drivers that draw into memory only, each name or a list of them.
+bool showsNothing(const std::string& drivers) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = drivers.find(',', from);
+    std::string name = drivers.substr(from, comma - from);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "dummy" && name != "offscreen") return false;
+    if (comma == std::string::npos) return true;
+    from = comma + 1;
+  }
+}
+
 }  // namespace
 
 DesktopEnvironment currentDesktopEnvironment() {
@@ -19,7 +33,12 @@ DesktopEnvironment currentDesktopEnvironment() {
 }
 
 VideoDriverChoice chooseVideoDrivers(const DesktopEnvironment& environment) {
-  if (environment.sdlVideoDriver) return {};
+  if (const auto& chosen = environment.sdlVideoDriver) {
+    if (showsNothing(*chosen))
+      return {"", "SDL_VIDEODRIVER=" + *chosen +
+                      " shows no window (ornament-record records the program without a screen)"};
+    return {};
+  }
   std::string drivers;
   if (environment.waylandDisplay) drivers = "wayland";
   if (environment.x11Display) drivers += drivers.empty() ? "x11" : ",x11";

@@ -17,7 +17,7 @@ DesktopEnvironment currentDesktopEnvironment();
 
 // Which of SDL's video drivers to allow, in order, as SDL's hint takes them.
 struct VideoDriverChoice {
-  // Empty: leave the choice to SDL (the user named a driver).
+  // Empty: leave the choice to SDL (the user named a driver that shows something).
   std::string hint;
   // Set when there is no desktop at all: why no window can be opened.
   std::optional<std::string> whyNot;
@@ -27,7 +27,8 @@ struct VideoDriverChoice {
 // nothing (offscreen) or take over the console, and report success. A driver
 // the user chose is the user's business. Wayland comes first: under a scaling
 // compositor only a native client gets the real pixels rather than being
-// pixel-doubled.
+// pixel-doubled. SDL's drivers that show nothing (dummy, offscreen) are
+// refused even when chosen: the program would run unseen until killed.
 VideoDriverChoice chooseVideoDrivers(const DesktopEnvironment& environment);
 
 // The desktop the window was to open on, for a message: " on DISPLAY=:0".

@@ -139,11 +139,15 @@ bool WindowBackend::open(std::string& whyNot) {
       driver && std::string_view(driver) == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  signals_.emplace([] {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
+  // A stopped X server holds the program where it cannot hear the quit: the
+  // watchdog ends it then.
+  signals_.emplace(
+      [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      },
+      QuitSignals::Watchdog{});
 
   SDL_Rect usable{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &usable);

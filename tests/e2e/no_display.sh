@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ornament where no window can be opened: one line on standard error, exit
-# status 1, soon, and nothing left running. An X server that takes the
+# status 1, soon, and nothing left running; likewise where SDL is told to use
+# a driver that shows nothing. An X server that takes the
 # connection and never answers is given up after a few seconds, and the
 # terminal tried in its place.
 #
@@ -36,6 +37,13 @@ expect_refusal() {
 expect_refusal "no desktop" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
 # No X server answers on a display number this high.
 expect_refusal "an X display that is not there" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4099
+
+# SDL's drivers that show nothing would run the program unseen until killed.
+for driver in dummy offscreen; do
+  expect_refusal "SDL_VIDEODRIVER=$driver" -u WAYLAND_DISPLAY DISPLAY=:4099 SDL_VIDEODRIVER=$driver
+  grep -q "SDL_VIDEODRIVER=$driver shows no window" "$work/err" ||
+    fail "SDL_VIDEODRIVER=$driver: the message does not say the driver shows no window"
+done
 
 # An X server that takes the connection and never answers, on a display
 # number no one uses.

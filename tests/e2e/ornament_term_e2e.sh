@@ -13,12 +13,16 @@
 # Also checks that ornament, the window program, runs in the terminal when no
 # desktop is there.
 #
-# Usage: ornament_term_e2e.sh ORNAMENT_TERM ORNAMENT_RECORD ORNAMENT
+# Through links that are slow or stop reading (e2e_slow_link), the
+# program's clock holds and a quit still ends it at once.
+#
+# Usage: ornament_term_e2e.sh ORNAMENT_TERM ORNAMENT_RECORD ORNAMENT SLOW_TERMINAL
 set -euo pipefail
 
 term_bin=$(realpath "$1")
 record_bin=$(realpath "$2")
 window_bin=$(realpath "$3")
+link_bin=$(realpath "$4")
 # shellcheck source=terminal_lib.sh
 source "$(dirname "$0")/terminal_lib.sh"
 
@@ -33,17 +37,35 @@ measure_bytes() {
   echo "measured: $1: $((bytes / $2)) bytes/s"
 }
 
-# ---- 2: the whole drawing, then default playback; SIGTERM ------------------
+# link_program NAME RATE: a program for start_run, ornament-term behind a
+# link that passes on RATE bytes a second.
+link_program() {
+  printf '#!/bin/sh\nE2E_LINK_BACKED_UP=%q exec %q %q %q\n' "$work/$1.backed-up" "$link_bin" "$2" \
+    "$term_bin" >"$work/$1.link"
+  chmod +x "$work/$1.link"
+  echo "$work/$1.link"
+}
+# link_pids SESSION: the link's pid and the program's behind it.
+link_pids() {
+  local link
+  link=$(program_pid "$1" e2e_slow_link) && echo "$link $(pgrep -P "$link" -x ornament-term)"
+}
+
+# ---- The whole drawing in two colour depths, begun here, judged later ------
 # Two runs side by side, in the 16 ANSI colours and in direct colour, that
 # draw the whole ornament while the other runs go on.
 start_run full 160 60 ""
-started_full=$SECONDS
 start_run direct 160 60 truecolor
+# And through a link of 5,000 bytes a second, a tenth of what the drawing
+# writes: the drawing must still end when its 40.3 s are over, frames being
+# dropped rather than queued.
+start_run slow 160 60 "" "$(link_program slow 5000)"
+started_slow=$SECONDS
 wait_for 30 check_picture direct 0 0 160 60 rgb85,85,255 rgb255,85,85 ||
   fail "direct: no braille picture in RGB 5555FF and FF5555 where the ornament lies"
 pass "direct: braille cells in the PC's light blue and light red (RGB) where the ornament lies"
 
-# ---- 1: 16 ANSI colours, 160 x 60; playback, resizing, Esc ----------------
+# ---- 16 ANSI colours, 160 x 60; playback, resizing, Esc ------------------
 start_run ansi 160 60 ""
 wait_for 30 check_picture ansi 0 0 160 60 94 91 ||
   fail "ansi: no braille picture in bright blue (94) and bright red (91) where the ornament lies"
@@ -94,7 +116,7 @@ pass "ansi: grown again to 100 x 40, the picture is back"
 tm send-keys -t ansi Escape
 check_ending ansi 0 exit
 
-# ---- 5: ornament with no desktop runs in the terminal -------------------------
+# ---- ornament with no desktop runs in the terminal ------------------------
 start_run fallback 100 40 "" "$window_bin"
 wait_for 30 check_picture fallback 0 1 100 38 94 91 ||
   fail "fallback: ornament with no desktop shows no picture in the terminal"
@@ -103,7 +125,7 @@ wait_for 30 cycles_pages fallback || fail "fallback: Enter did not start playbac
 tm send-keys -t fallback Escape
 check_ending fallback 0 exit
 
-# ---- 3: Ctrl+Z, fg and Ctrl+C from an interactive shell ----------------------
+# ---- Ctrl+Z, fg and Ctrl+C from an interactive shell ---------------------
 tm new-session -d -s shell -x 100 -y 40 \
   "env -i PATH=$PATH HOME=$work TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='ready\$ ' bash --norc --noprofile -i"
 wait_for 10 shows_text shell 'ready$' || fail "shell: no prompt"
@@ -132,7 +154,7 @@ wait_for 10 alternate_off shell || fail "shell: Ctrl+C did not end the program"
 tm send-keys -t shell 'echo $? > shell.status.tmp; stty -g > shell.after; mv shell.status.tmp shell.status' Enter
 check_ending shell 130
 
-# ---- 4: a crash and a hang-up ----------------------------------------------
+# ---- A crash and a hang-up ------------------------------------------------
 start_run crash 100 40 ""
 start_run hangup 100 40 ""
 wait_for 30 has_braille crash || fail "crash: no picture"
@@ -142,7 +164,7 @@ kill_program hangup HUP
 check_ending crash 139 "signal 11" # the shell's status for a death by SIGSEGV
 check_ending hangup 129 exit
 
-# ---- 6: a terminal that stopped reading (Ctrl+S) ----------------------------
+# ---- A terminal that stopped reading (Ctrl+S) -----------------------------
 # Esc in playback, SIGTERM and a crash each still give the whole terminal
 # back: the alternate screen left, cursor and keypad as they were.
 start_run stopesc 100 40 ""
@@ -161,7 +183,7 @@ check_ending stopesc 0 exit
 check_ending stopterm 143 exit
 check_ending stopcrash 139 "signal 11"
 
-# ---- 7: a huge terminal ------------------------------------------------------
+# ---- A huge terminal ------------------------------------------------------
 # The program's memory stays bounded however large the terminal grows: a
 # 4000 x 2000 pane is used only up to a size, not cell by cell.
 peak_kb() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$1/status"; }
@@ -182,16 +204,18 @@ wait_for 30 check_picture huge 0 1 100 38 94 91 || fail "huge: shrunk to 100 x 4
 kill_program huge TERM
 check_ending huge 143 exit
 
-# ---- 2, again: default playback of the whole ornament -----------------------
+# ---- The whole drawing, judged: default playback; SIGTERM -----------------
 # The finished ornament lights about 2,900 cells of a 160 x 60 pane; the
 # drawing passes 2,800 only in its second half.
 much_drawn() { (($(capture "$1" | braille_cells | wc -l) >= 2800)); }
 wait_for 120 much_drawn full || fail "full: no finished picture"
 wait_for 120 much_drawn direct || fail "direct: no finished picture"
-# The drawing lasts 40.3 s on the program's clock, the host's: the bytes are
-# measured in playback at its default 30 pages a second, after it.
-while ((SECONDS < started_full + 41)); do sleep 0.5; done
-pass "full, direct: the whole ornament drawn, playback at the default speed"
+# The bytes are measured in playback at its default 30 pages a second: one
+# Enter starts it if the drawing is not over yet, and is ignored if it is (a
+# single Enter in playback goes to the speed read).
+tm send-keys -t full Enter
+tm send-keys -t direct Enter
+pass "full, direct: the ornament drawn, playback at the default speed"
 measure_bytes full 10 >"$work/full.measured" &
 measure_bytes direct 10
 wait
@@ -203,7 +227,49 @@ kill_program direct TERM
 check_ending full 143 exit
 check_ending direct 143 exit
 
-# ---- 6: while drawing, each refresh shows the next page ----------------------
+# Esc acts only in playback: typed again and again, it ends the slow run as
+# soon as its drawing is over (it took 81 s when frames were queued).
+until [[ -e $work/slow.status ]] || ((SECONDS > started_slow + 60)); do
+  tm send-keys -t slow Escape
+  sleep 0.5
+done
+check_ending slow 0 exit
+echo "measured: slow: the drawing through 5,000 bytes/s ended after about $((SECONDS - started_slow)) s"
+
+# ---- Links that stop reading -----------------------------------------------
+# A link that stops passing the program's output on (a stalled ssh link, a
+# paused emulator): a quit signal, or Esc in playback, still ends the program
+# at once, with the terminal's modes given back. (What the link never passes
+# on, the alternate screen's end among it, is lost with it.)
+start_run stallterm 100 40 "" "$(link_program stallterm 1000000000)"
+start_run stallesc 100 40 "" "$(link_program stallesc 1000000000)"
+tm send-keys -t stallesc Enter
+wait_for 30 cycles_pages stallesc || fail "stallesc: Enter did not start playback"
+wait_for 30 has_braille stallterm || fail "stallterm: no picture"
+for run in stallterm stallesc; do
+  read -r link pid <<<"$(link_pids $run)" || fail "$run: no link and program"
+  kill -USR1 "$link"
+  echo "$pid" >"$work/$run.pid"
+done
+for run in stallterm stallesc; do
+  wait_for 30 exists "$work/$run.backed-up" || fail "$run: the program's output did not back up"
+done
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+stopped_at=$(now_ms)
+kill -TERM "$(cat "$work/stallterm.pid")"
+tm send-keys -t stallesc Escape
+for run in stallterm stallesc; do
+  wait_for 10 exists "$work/$run.status" || fail "$run: the program did not end behind a stalled link"
+done
+echo "measured: stalled link: both ended within $(($(now_ms) - stopped_at)) ms of SIGTERM and Esc"
+[[ $(cat "$work/stallterm.status") == 143 ]] || fail "stallterm: status $(cat "$work/stallterm.status"), not 143"
+[[ $(cat "$work/stallesc.status") == 0 ]] || fail "stallesc: status $(cat "$work/stallesc.status"), not 0"
+for run in stallterm stallesc; do
+  cmp -s "$work/$run.before" "$work/$run.after" || fail "$run: stty -g differs after the run"
+done
+pass "stallterm, stallesc: SIGTERM and Esc end the program behind a stalled link, modes given back"
+
+# ---- While drawing, each refresh shows the next page ----------------------
 # (On its own, so that no other run competes for the machine.)
 # The program's bytes from its very start are replayed frame by frame (one
 # synchronised update each) into a second pane, and each frame's picture is

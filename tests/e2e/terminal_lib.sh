@@ -138,6 +138,14 @@ check_picture() {
     END { exit !(bad == 0 && blues >= 20 && reds >= 20) }' "$work/$session.allowed" "$work/$session.cells"
 }
 
+# input_taken SESSION: the program has read everything typed into the pane
+# (the terminal holds no unread input, nor tmux any unsent).
+input_taken() {
+  perl -e 'use Fcntl; sysopen(my $tty, $ARGV[0], O_RDONLY | O_NOCTTY | O_NONBLOCK) or exit 1;
+    my $n = pack("i", 0); ioctl($tty, 0x541B, $n) or exit 1;  # FIONREAD
+    exit(unpack("i", $n) == 0 ? 0 : 1)' "$(pane_format "$1" '#{pane_tty}')"
+}
+
 has_braille() { capture "$1" | braille_cells | grep -q .; }
 no_braille() { ! has_braille "$1"; }
 

@@ -139,12 +139,12 @@ key_flood() {
       tm send-keys -t "$name" -l "$rest"
     fi
     if ((++n == $2 / 10)); then
-      sleep 0.5 # the batches taken in
+      wait_for 30 input_taken "$name" || fail "$name: the first tenth of the flood was not read"
       rss_first=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status")
       hwm_first=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status")
     fi
   done <"$work/$name.flood"
-  sleep 0.5
+  wait_for 30 input_taken "$name" || fail "$name: the flood was not read"
   [[ ! -e $work/$name.status ]] || fail "$name: ended in the flood: $(cat "$work/$name.how")"
   rss_last=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status")
   hwm_last=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status")
@@ -156,9 +156,13 @@ key_flood() {
     fail "$name: memory grew in the flood: VmRSS $rss_first -> $rss_last kB, VmHWM $hwm_first -> $hwm_last kB"
   wait_for 30 cycles_pages "$name" || fail "$name: playback does not cycle after the flood"
   # The last keys typed fill the type-ahead buffer (15 keys), which playback
-  # empties in well under a second; an Esc typed into a full one is lost.
-  sleep 2
-  tm send-keys -t "$name" Escape
+  # empties in well under a second; an Esc typed into a full one is lost, so
+  # one more is typed each second.
+  local tries
+  for ((tries = 0; tries < 30; tries++)); do
+    tm send-keys -t "$name" Escape
+    wait_for 1 exists "$work/$name.status" && break
+  done
   check_ending "$name" 0 exit
   shell_answers "$name"
   pass "$name: Esc ends playback after the flood"

@@ -10,13 +10,16 @@
 #   xloss   the X server killed (SIGKILL, SIGTERM) while drawing, in playback,
 #           in a long pause and in a Pause freeze: one line on standard error,
 #           a non-zero status of the program's own, never a hang or a crash
+#   xstop   the X server stopped (SIGSTOP) while drawing and in playback:
+#           SIGTERM, SIGINT, SIGHUP and SIGQUIT still end the program with
+#           128 + the signal; prints how long each end took
 #
 #   window_faults.sh SECTION ORNAMENT ORNAMENT-RECORD SEND-CLOSE PICTURE-CHECK
 #
 # The random moments come from ORNAMENT_E2E_SEED if set (the seed used is
 # printed, to run a failure again).
 set -euo pipefail
-(($# == 5)) || { echo "usage: $0 close|storms|xloss ORNAMENT ORNAMENT-RECORD SEND-CLOSE PICTURE-CHECK" >&2; exit 2; }
+(($# == 5)) || { echo "usage: $0 close|storms|xloss|xstop ORNAMENT ORNAMENT-RECORD SEND-CLOSE PICTURE-CHECK" >&2; exit 2; }
 section=$1 ornament=$2 recorder=$3 send_close=$4 picture_check=$5
 
 source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
@@ -246,6 +249,45 @@ x_losses() {
   done
 }
 
+# Stops the X server (SIGSTOP, as a frozen remote display would be) in phase
+# $2, then sends the program quit signal $1: it ends with the shell's status
+# for it all the same, soon.
+quit_on_stopped_x() {
+  local signal=$1 phase=$2 name="xstop-$1-$2"
+  start_xvfb
+  start "$name"
+  enter_phase "$phase"
+  alive "$program" || fail "$name: ended before the X server stopped"
+  kill -STOP "$xvfb"
+  local signalled_at=$EPOCHREALTIME
+  kill "-$signal" "$program"
+  local ended=0
+  wait_exit "$program" 20 && ended=1
+  local ms=$(((${EPOCHREALTIME/./} - ${signalled_at/./}) / 1000))
+  kill -CONT "$xvfb"
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=
+  ((ended)) || fail "$name: still running 20 s after SIG$signal with the X server stopped"
+  program=
+  local want=$((128 + $(kill -l "$signal")))
+  echo "$name: status $exit_status about $ms ms after the signal"
+  ((exit_status == want)) || fail "$name: exit status $exit_status, not $want"
+  [[ ! -s "$work/out.$name" ]] || fail "$name: wrote to standard output"
+  echo "$ms" >>"$work/latencies"
+}
+
+x_stops() {
+  local signal phase
+  : >"$work/latencies"
+  for signal in TERM INT HUP QUIT; do
+    for phase in drawing playback; do
+      quit_on_stopped_x "$signal" "$phase"
+    done
+  done
+  echo "from the quit signal to the end, the X server stopped: $(median_and_max <"$work/latencies")"
+}
+
 case $section in
   close)
     start_xvfb
@@ -257,6 +299,7 @@ case $section in
     storms
     ;;
   xloss) x_losses ;;
+  xstop) x_stops ;;
   *) fail "no section '$section'" ;;
 esac
 echo "PASS"

@@ -5,10 +5,12 @@
 
 #include <clocale>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "display/Display.h"
 #include "display/HeadlessBackend.h"
+#include "display/terminal/CursesCapture.h"
 #include "display/terminal/TerminalPainter.h"
 
 // Last: curses.h defines macros with common names (erase, clear, move).
@@ -19,8 +21,9 @@ namespace {
 
 const std::string kBeginFrame = "\x1b[?2026h", kEndFrame = "\x1b[?2026l";
 
-// ncurses on a pseudo-terminal of the test's own, 80 x 24 unless told; what
-// it sends is read back from the other side.
+// ncurses on a pseudo-terminal of the test's own, 80 x 24 unless told, its
+// output captured as the backend's is; the frames sent and what ncurses
+// wrote at its start are read back from the other side.
 class PseudoTerminal {
  public:
   explicit PseudoTerminal(int columns = 80, int rows = 24) {
@@ -35,17 +38,26 @@ class PseudoTerminal {
     screen_ = newterm("xterm-256color", output_, input_);
     EXPECT_NE(screen_, nullptr);
     set_term(screen_);
+    capture_.emplace(fileno(output_));
+    EXPECT_TRUE(capture_->ready());
   }
   ~PseudoTerminal() {
     endwin();
     delscreen(screen_);
+    capture_.reset();
     std::fclose(output_);
     std::fclose(input_);
     close(terminal_);
     close(controller_);
   }
   bool ready() const { return screen_ != nullptr; }
-  int outputFd() const { return fileno(output_); }
+  std::function<std::string()> cursesOutput() {
+    return [this] { return capture_->take(); };
+  }
+  // Sends a frame, as the backend does.
+  void send(const std::string& frame) {
+    EXPECT_EQ(write(terminal_, frame.data(), frame.size()), ssize_t(frame.size()));
+  }
 
   // The characters ncurses has on one row, as written.
   std::string row(int row) const {
@@ -74,6 +86,7 @@ class PseudoTerminal {
   int controller_ = -1, terminal_ = -1;
   std::FILE *output_ = nullptr, *input_ = nullptr;
   SCREEN* screen_ = nullptr;
+  std::optional<CursesCapture> capture_;
 };
 
 int count(const std::string& text, const std::string& part) {
@@ -89,16 +102,16 @@ TEST(TerminalPainter, SendsEachFrameAsOneSynchronisedUpdate) {
   ASSERT_TRUE(terminal.ready());
   HeadlessBackend backend({}, std::nullopt);
   Display display(backend);
-  TerminalPainter painter(terminal.outputFd(), CellPattern::Braille, ColourDepth::Ansi16);
+  TerminalPainter painter(terminal.cursesOutput(), CellPattern::Braille, ColourDepth::Ansi16);
   terminal.sent();  // what starting ncurses sent
 
   display.printText("a line");
-  painter.paint(display.screen());
+  terminal.send(painter.paint(display.screen()));
   display.setScreenPages(0, 0);
   display.plotPoint(10, 10, 9);
-  painter.paint(display.screen());
+  terminal.send(painter.paint(display.screen()));
   display.plotPoint(300, 150, 12);
-  painter.paint(display.screen());
+  terminal.send(painter.paint(display.screen()));
 
   const std::string sent = terminal.sent();
   ASSERT_EQ(count(sent, kBeginFrame), 3) << sent;
@@ -140,7 +153,7 @@ TEST_P(TooSmallTerminal, AsksToEnlargeItWithoutTouchingTheLastCell) {
   HeadlessBackend backend({}, std::nullopt);
   Display display(backend);
   display.setScreenPages(0, 0);  // the graphics screen
-  TerminalPainter painter(terminal.outputFd(), CellPattern::Braille, ColourDepth::Ansi16);
+  TerminalPainter painter(terminal.cursesOutput(), CellPattern::Braille, ColourDepth::Ansi16);
   painter.paint(display.screen());
 
   for (int row = 0; row < c.rows; ++row)

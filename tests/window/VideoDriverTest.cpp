@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{{std::nullopt, std::nullopt, std::nullopt}, "", true, ""},
         // The user's own choice stands, even with no desktop in sight.
         DriverCase{{"kmsdrm", std::nullopt, std::nullopt}, "", false, ""},
+        // ... but for drivers that show nothing.
+        DriverCase{{"dummy", std::nullopt, ":0"}, "", true, " on DISPLAY=:0"},
+        DriverCase{
+            {"offscreen", "wayland-0", std::nullopt}, "", true, " on WAYLAND_DISPLAY=wayland-0"},
+        DriverCase{{"Dummy,offscreen", std::nullopt, std::nullopt}, "", true, ""},
+        DriverCase{{"dummy,x11", std::nullopt, ":0"}, "", false, " on DISPLAY=:0"},
         DriverCase{
             {"x11", "wayland-0", ":0"}, "", false, " on WAYLAND_DISPLAY=wayland-0 or DISPLAY=:0"}));
 
