@@ -35,7 +35,7 @@ void startWatchdog(int status, QuitSignals::Watchdog watchdog) {
 
 }  // namespace
 
-QuitSignals::QuitSignals(std::function<void()> wake, std::optional<Watchdog> watchdog)
+QuitSignals::QuitSignals(std::function<void()> wake, Watchdog watchdog)
     : wake_(std::move(wake)), watchdog_(watchdog) {
   firstSignal = 0;
   if (pipe2(pipe_, O_CLOEXEC) == 0) {
@@ -83,9 +83,9 @@ void QuitSignals::watch() {
     const ssize_t n = read(pipe_[0], &byte, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || byte == kStop) return;
-    if (watchdog_ && !watched) {
+    if (watchdog_.armed && !watched) {
       watched = true;
-      startWatchdog(*status(), *watchdog_);
+      startWatchdog(*status(), watchdog_);
     }
     wake_();
   }

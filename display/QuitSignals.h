@@ -9,6 +9,12 @@
 
 namespace ornament {
 
+// What the quit watchdog does (see QuitSignals).
+struct QuitWatchdog {
+  bool armed = true;  // off only where nothing can be stuck (a test)
+  void (*lastResort)() = nullptr;
+};
+
 // The one quit policy of every backend. While it lives, SIGINT, SIGTERM,
 // SIGHUP and SIGQUIT no longer kill the process: they note the status a shell
 // expects (128 + the signal) for the program to end with cleanly (SIGQUIT,
@@ -31,19 +37,20 @@ namespace ornament {
 //   only a terminal has; and every signal that would end the process at once
 //   (crashes, SIGPIPE, SIGALRM, SIGUSR1, the resource limits...), for which it
 //   gives the terminal back before the signal takes its course.
-// - record/Interruption: the recorder's own set, which ends a recording
-//   cleanly so that no output is left half written; it has no screen to give
-//   back and uses none of the above.
+// - record/Interruption: the recorder's own, which uses none of the above:
+//   every signal that would end a run and may be caught (the four above,
+//   SIGPIPE, SIGXCPU, the alarms, the user's and the real-time ones) stops
+//   it between steps, so that it unwinds and leaves no temporary; SIGXFSZ is
+//   ignored, so that a file size limit is a write error; crashes end it at
+//   once. It has no screen to give back.
 class QuitSignals {
  public:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
   static constexpr std::chrono::milliseconds kOrderlyEndLimit{750};
 
-  struct Watchdog {
-    void (*lastResort)() = nullptr;
-  };
+  using Watchdog = QuitWatchdog;
 
-  explicit QuitSignals(std::function<void()> wake, std::optional<Watchdog> watchdog = {});
+  explicit QuitSignals(std::function<void()> wake, Watchdog watchdog = {});
   ~QuitSignals();
   QuitSignals(const QuitSignals&) = delete;
   QuitSignals& operator=(const QuitSignals&) = delete;
@@ -55,7 +62,7 @@ class QuitSignals {
   void watch();
 
   std::function<void()> wake_;
-  std::optional<Watchdog> watchdog_;
+  Watchdog watchdog_;
   int pipe_[2] = {-1, -1};
   std::thread watcher_;
   struct sigaction previous_[std::size(kSignals)] = {};

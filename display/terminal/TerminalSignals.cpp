@@ -80,10 +80,11 @@ void onFatalSignal(int signal) {
 
 // Every signal whose default is to end the process, but for the quit
 // signals (SIGQUIT, Ctrl+\, is a quit signal here, not a crash) and those
-// that cannot be caught.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,   SIGABRT, SIGTRAP,
-                                 SIGSYS,  SIGPIPE, SIGALRM, SIGUSR1,  SIGUSR2, SIGXCPU,
-                                 SIGXFSZ, SIGPROF, SIGPOLL, SIGVTALRM};
+// that cannot be caught; and the real-time ones.
+constexpr int kFatalSignals[] = {
+    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGTRAP, SIGSYS,  SIGPIPE,
+    SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGPROF, SIGPOLL, SIGVTALRM,
+};
 
 struct SavedHandler {
   int signal;
@@ -131,11 +132,12 @@ bool TerminalSignals::install() {
   resized = 0;
   suspendAsked = 0;
   continued = 0;
-  quit_.emplace(wake, QuitSignals::Watchdog{restoreNow});
+  quit_.emplace(wake, QuitSignals::Watchdog{true, restoreNow});
   handle(SIGWINCH, onResize, SA_RESTART);
   handle(SIGTSTP, onSuspend, SA_RESTART);
   handle(SIGCONT, onContinue, SA_RESTART);
   for (int s : kFatalSignals) handle(s, onFatalSignal, SA_RESETHAND);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handle(s, onFatalSignal, SA_RESETHAND);
   installed_ = true;
   return true;
 }

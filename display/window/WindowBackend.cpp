@@ -139,15 +139,11 @@ bool WindowBackend::open(std::string& whyNot) {
       driver && std::string_view(driver) == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  // A stopped X server holds the program where it cannot hear the quit: the
-  // watchdog ends it then.
-  signals_.emplace(
-      [] {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      },
-      QuitSignals::Watchdog{});
+  signals_.emplace([] {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
 
   SDL_Rect usable{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &usable);

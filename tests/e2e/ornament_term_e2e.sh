@@ -164,6 +164,20 @@ kill_program hangup HUP
 check_ending crash 139 "signal 11" # the shell's status for a death by SIGSEGV
 check_ending hangup 129 exit
 
+# ---- Signals that end the process by default -------------------------------
+# Nothing asks for them (SIGUSR1, SIGPIPE, SIGXFSZ, a real-time one): each
+# still ends the program by the signal, with the terminal given back first.
+fatal_signals=(USR1 PIPE XFSZ RTMIN+3)
+for signal in "${fatal_signals[@]}"; do start_run "fatal-$signal" 100 40 ""; done
+for signal in "${fatal_signals[@]}"; do
+  wait_for 30 has_braille "fatal-$signal" || fail "fatal-$signal: no picture"
+  kill_program "fatal-$signal" "$signal"
+done
+for signal in "${fatal_signals[@]}"; do
+  number=$(kill -l "$signal")
+  check_ending "fatal-$signal" $((128 + number)) "signal $number"
+done
+
 # ---- A terminal that stopped reading (Ctrl+S) -----------------------------
 # Esc in playback, SIGTERM and a crash each still give the whole terminal
 # back: the alternate screen left, cursor and keypad as they were.
@@ -210,12 +224,18 @@ check_ending huge 143 exit
 much_drawn() { (($(capture "$1" | braille_cells | wc -l) >= 2800)); }
 wait_for 120 much_drawn full || fail "full: no finished picture"
 wait_for 120 much_drawn direct || fail "direct: no finished picture"
-# The bytes are measured in playback at its default 30 pages a second: one
-# Enter starts it if the drawing is not over yet, and is ignored if it is (a
-# single Enter in playback goes to the speed read).
-tm send-keys -t full Enter
-tm send-keys -t direct Enter
-pass "full, direct: the ornament drawn, playback at the default speed"
+# Its last seconds add no cell of this size: from then on, as in playback,
+# every capture shows one of the six finished pages, each of which lights
+# over 2,900 cells. The bytes are measured while they cycle.
+finished_pages() {
+  local i
+  for i in $(seq 1 10); do
+    (($(capture "$1" | braille_cells | wc -l) >= 2900)) || return 1
+  done
+}
+wait_for 120 finished_pages full || fail "full: the finished pages do not cycle"
+wait_for 120 finished_pages direct || fail "direct: the finished pages do not cycle"
+pass "full, direct: the whole ornament drawn, its finished pages cycling"
 measure_bytes full 10 >"$work/full.measured" &
 measure_bytes direct 10
 wait

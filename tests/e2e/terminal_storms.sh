@@ -117,7 +117,9 @@ resize_burst() {
     tm send-keys -t "$name" Enter
     wait_for 30 cycles_pages "$name" || fail "$name: after the resizes, Enter did not start playback"
   fi
+  # Typed in the drawing's last seconds, Esc waits for playback's first read.
   tm send-keys -t "$name" Escape
+  wait_for 60 exists "$work/$name.status" || fail "$name: Esc did not end it"
   check_ending "$name" 0 exit
   shell_answers "$name"
   pass "$name: $(cat "$work/sizes-$phase" "$work/fast-sizes-$phase" | wc -l) sizes down to 1 x 1 in the $phase, then the picture at 100 x 40"
