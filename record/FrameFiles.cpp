@@ -30,8 +30,8 @@ void FrameFiles::write(std::int64_t frame, const Page& picture) {
     return;
   }
   const std::string name = frameFileName(frame);
-  if (!writePngFile(scalePage(picture, scale_), dir_.pathOf(name)))
-    written_ = Failure{dir_.path() + "/" + name + ": write failed"};
+  if (Status png = writePngFile(scalePage(picture, scale_), dir_.pathOf(name)); !png)
+    written_ = Failure{dir_.path() + "/" + name + ": " + png.error()};
 }
 
 void FrameFiles::show(Ticks at, const Page& picture, bool) {

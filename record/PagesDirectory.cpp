@@ -11,8 +11,8 @@ Status writePagesDirectory(const Screen& screen, const std::string& dir, CommitG
   for (int page = 0; page < kPageCount; ++page) {
     const IndexedImage image = scalePage(screen.page(page), ImageScale{});
     const std::string name = pageFileName(page);
-    if (!writePngFile(image, pages->pathOf(name)))
-      return Failure{dir + "/" + name + ": write failed"};
+    if (Status png = writePngFile(image, pages->pathOf(name)); !png)
+      return Failure{dir + "/" + name + ": " + png.error()};
   }
   return pages->commit();
 }

@@ -10,9 +10,10 @@ namespace ornament {
 Status writeStillPng(const Screen& screen, ImageScale scale, const std::string& path,
                      CommitGroup* group) {
   return writeWhole(path, group, [&](std::FILE* out) -> Status {
-    if (!encodePng(scalePage(overlayPages(screen, kFirstPlaybackPage, kLastPlaybackPage), scale),
-                   out))
-      return Failure{path + ": PNG encoding failed"};
+    const IndexedImage still =
+        scalePage(overlayPages(screen, kFirstPlaybackPage, kLastPlaybackPage), scale);
+    if (Status encoded = encodePng(still, out); !encoded)
+      return Failure{path + ": " + encoded.error()};
     return {};
   });
 }

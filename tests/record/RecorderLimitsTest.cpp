@@ -82,10 +82,12 @@ TEST_F(RecorderLimits, AFileSizeLimitIsAWriteErrorThatLeavesNothing) {
         << args[0] << " ended by " << strsignal(signal) << ": " << err();
     EXPECT_EQ(errLines(), 1) << err();
     EXPECT_NE(err().find(args[1]), std::string::npos) << err();
+    // giflib says "Write failed (disk full?)" in its own words.
+    if (args[0] != "--gif-run") {
+      EXPECT_NE(err().find(std::strerror(EFBIG)), std::string::npos) << err();
+    }
     expectNothingLeft(args[0]);
   }
-  ASSERT_EQ(runLimited("ulimit -f 40", {"--until", "10s", "--trace", out("trace")}), 1);
-  EXPECT_NE(err().find(std::strerror(EFBIG)), std::string::npos) << err();
 }
 
 TEST_F(RecorderLimits, AMemoryLimitEndsTheRunInOneLineAndLeavesNothing) {
