@@ -157,6 +157,41 @@ TEST_F(XErrors, OtherErrorsGoToTheHandlerBefore) {
       ::testing::ExitedWithCode(1), "BadWindow");
 }
 
+// A screensaver's window, another program's, destroyed under it: the errors
+// of the requests still on their way to it are let pass and noted, and so is
+// any error after them, as the program only ends from there. A window that
+// is not the one drawn into still goes to the handler before.
+TEST_F(XErrors, TheLossOfTheForgivenWindowIsNotedAndLetPass) {
+  EXPECT_EXIT(
+      {
+        ::Display* display = connectOrExit();
+        handleXErrors(display_);
+        const Window gone = goneWindow(display);
+        forgiveLossOfWindow(gone);
+        if (windowLost()) std::_Exit(5);
+        XMapWindow(display, gone);  // BadWindow
+        XSync(display, False);
+        if (!windowLost()) std::_Exit(6);
+        XMapWindow(display, goneWindow(display));  // after the loss: let pass too
+        XSync(display, False);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(XErrors, AnotherWindowsErrorIsNotForgiven) {
+  EXPECT_EXIT(
+      {
+        ::Display* display = connectOrExit();
+        handleXErrors(display_);
+        forgiveLossOfWindow(DefaultRootWindow(display));
+        XMapWindow(display, goneWindow(display));
+        XSync(display, False);
+        std::_Exit(windowLost() ? 5 : 0);
+      },
+      ::testing::ExitedWithCode(1), "BadWindow");
+}
+
 TEST_F(XErrors, LosingTheServerEndsWithOneLine) {
   EXPECT_EXIT(
       {
