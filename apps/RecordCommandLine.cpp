@@ -1,5 +1,6 @@
 #include "apps/RecordCommandLine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -118,6 +119,19 @@ CommandLineOption untilOption(RecordOptions& options) {
           }};
 }
 
+CommandLineOption fromOption(RecordOptions& options) {
+  return {"--from", "WHEN",
+          "start --video, --gif-run and --frames at WHEN, a time such as 20s, on\n"
+          "the picture of that moment; the run, its keys and trace are unchanged",
+          [&options](std::string_view value) -> Refusal {
+            const auto when = parseRunMoment(value);
+            if (!when || when->kind != RunMoment::Kind::Time)
+              return "--from: bad moment '" + std::string(value) + "' (want a time such as 20s)";
+            options.from = when->value;
+            return {};
+          }};
+}
+
 CommandLineOption outputOption(const OutputDescription& output, RecordOptions& options) {
   return {output.option, valueName(output.path), std::string(output.help),
           [&output, &options](std::string_view value) -> Refusal {
@@ -142,6 +156,18 @@ CommandLineOption scaleOption(RecordOptions& options) {
           }};
 }
 
+CommandLineOption frameOption(RecordOptions& options) {
+  return {"--frame", "SHAPE",
+          "frame --video, --loop-video and --frames in SHAPE: 4:3, 16:9, 1:1 or\n"
+          "9:16, the picture whole and centred on black (16:9: 1280 x 720)",
+          [&options](std::string_view value) -> Refusal {
+            options.frame = parseFrameShape(value);
+            if (!options.frame)
+              return "--frame: '" + std::string(value) + "' is not 4:3, 16:9, 1:1 or 9:16";
+            return {};
+          }};
+}
+
 CommandLineOption aspectOption(RecordOptions& options) {
   return {"--aspect", "",
           "make the GIFs, the still and the frames 4:3 as the screen looked: each\n"
@@ -162,6 +188,17 @@ Refusal checkTogether(const RecordOptions& options) {
       if (options.output(id))
         return "--until: a run that ends at 0 s gives " + std::string(describe(id).option) +
                " no frame";
+  const auto any = [&](std::initializer_list<OutputId> ids) {
+    return std::any_of(ids.begin(), ids.end(),
+                       [&](OutputId id) { return bool(options.output(id)); });
+  };
+  if (options.from && !any({OutputId::Video, OutputId::GifRun, OutputId::Frames}))
+    return "--from: applies to --video, --gif-run and --frames; none is asked for";
+  if (options.from && options.stop.kind == RunMoment::Kind::Time &&
+      *options.from >= options.stop.value)
+    return "--from: at or after the end of the run (--until)";
+  if (options.frame && !any({OutputId::Video, OutputId::LoopVideo, OutputId::Frames}))
+    return "--frame: applies to --video, --loop-video and --frames; none is asked for";
   // Five digits number the frames; a run known to need more is refused now.
   if (options.output(OutputId::Frames) && options.stop.kind == RunMoment::Kind::Time &&
       (options.stop.value + kVideoFrameTicks - 1) / kVideoFrameTicks > kMostFrameFiles)
@@ -180,6 +217,8 @@ CommandLine recordCommandLine(RecordOptions& options) {
     commandLine.options.push_back(outputOption(output, options));
   commandLine.options.push_back(scaleOption(options));
   commandLine.options.push_back(aspectOption(options));
+  commandLine.options.push_back(frameOption(options));
+  commandLine.options.push_back(fromOption(options));
   return commandLine;
 }
 

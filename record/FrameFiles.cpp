@@ -12,15 +12,14 @@ std::string frameFileName(std::int64_t frame) {
   return name;
 }
 
-Result<std::unique_ptr<Output>> FrameFiles::start(const std::string& dir, ImageScale scale,
+Result<std::unique_ptr<Output>> FrameFiles::start(const std::string& dir, PageLook look,
                                                   CommitGroup& group) {
   auto directory = AtomicDirectory::create(dir, &group);
   if (!directory) return directory.failure();
-  return std::unique_ptr<Output>(new FrameFiles(std::move(*directory), scale));
+  return std::unique_ptr<Output>(new FrameFiles(std::move(*directory), look));
 }
 
-FrameFiles::FrameFiles(AtomicDirectory dir, ImageScale scale)
-    : dir_(std::move(dir)), scale_(scale) {}
+FrameFiles::FrameFiles(AtomicDirectory dir, PageLook look) : dir_(std::move(dir)), look_(look) {}
 
 void FrameFiles::write(std::int64_t frame, const Page& picture) {
   if (!written_) return;
@@ -30,7 +29,7 @@ void FrameFiles::write(std::int64_t frame, const Page& picture) {
     return;
   }
   const std::string name = frameFileName(frame);
-  if (Status png = writePngFile(scalePage(picture, scale_), dir_.pathOf(name)); !png)
+  if (Status png = writePngFile(look_.of(picture), dir_.pathOf(name)); !png)
     written_ = Failure{dir_.path() + "/" + name + ": " + png.error()};
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "record/AtomicDirectory.h"
-#include "record/ImageScale.h"
+#include "record/Framing.h"
 #include "record/Output.h"
 
 namespace ornament {
@@ -27,7 +27,7 @@ inline std::string withThousands(std::int64_t count) {
 class FrameFiles : public Output {
  public:
   // Starts the directory; finish() leaves it to the group to put in place.
-  static Result<std::unique_ptr<Output>> start(const std::string& dir, ImageScale scale,
+  static Result<std::unique_ptr<Output>> start(const std::string& dir, PageLook look,
                                                CommitGroup& group);
 
   bool followsRun() const override { return true; }
@@ -35,11 +35,11 @@ class FrameFiles : public Output {
   Status finish(const RunEnd& end) override;
 
  private:
-  FrameFiles(AtomicDirectory dir, ImageScale scale);
+  FrameFiles(AtomicDirectory dir, PageLook look);
   void write(std::int64_t frame, const Page& picture);
 
   AtomicDirectory dir_;
-  ImageScale scale_;
+  PageLook look_;
   FixedRateFrames frames_{kVideoFrameTicks};
   Status written_;
 };

@@ -30,4 +30,20 @@ Framing framePicture(int pictureWidth, int pictureHeight, FrameShape shape);
 // The picture in its frame, black around it.
 IndexedImage placeInFrame(const IndexedImage& picture, FrameShape shape);
 
+// How an output shows a page: enlarged, then framed when a shape is asked for.
+struct PageLook {
+  ImageScale scale;
+  std::optional<FrameShape> shape;
+
+  int width() const {
+    return shape ? framePicture(scale.width(), scale.height(), *shape).width : scale.width();
+  }
+  int height() const {
+    return shape ? framePicture(scale.width(), scale.height(), *shape).height : scale.height();
+  }
+  IndexedImage of(const Page& page) const {
+    return shape ? placeInFrame(scalePage(page, scale), *shape) : scalePage(page, scale);
+  }
+};
+
 }  // namespace ornament

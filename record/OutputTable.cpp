@@ -8,9 +8,12 @@
 #if ORNAMENT_IMAGE_OUTPUTS
 #include "record/FrameFiles.h"
 #include "record/LoopGif.h"
+#include "record/LoopVideo.h"
+#include "record/LoopWebp.h"
 #include "record/PagesDirectory.h"
 #include "record/RunGif.h"
 #include "record/StillPng.h"
+#include "record/TimelineFrom.h"
 #include "record/Video.h"
 #endif
 
@@ -51,6 +54,13 @@ Result<std::unique_ptr<Output>> makeLoopGif(const std::string& path, const Recor
   });
 }
 
+Result<std::unique_ptr<Output>> makeLoopWebp(const std::string& path, const RecordOptions& options,
+                                             CommitGroup& group) {
+  return atTheEnd([path, scale = options.imageScale(), &group](const RunEnd& end) {
+    return writeLoopWebp(end.screen, end.pauseSteps, scale, path, &group);
+  });
+}
+
 Result<std::unique_ptr<Output>> makeStill(const std::string& path, const RecordOptions& options,
                                           CommitGroup& group) {
   return atTheEnd([path, scale = options.imageScale(), &group](const RunEnd& end) {
@@ -58,24 +68,37 @@ Result<std::unique_ptr<Output>> makeStill(const std::string& path, const RecordO
   });
 }
 
+// An output of the run's timeline, heard from --from on when that is given.
+Result<std::unique_ptr<Output>> fromStart(Result<std::unique_ptr<Output>> started,
+                                          const RecordOptions& options) {
+  if (!started || !options.from) return started;
+  return std::unique_ptr<Output>(new TimelineFrom(*options.from, std::move(*started)));
+}
+
 Result<std::unique_ptr<Output>> makeRunGif(const std::string& path, const RecordOptions& options,
                                            CommitGroup& group) {
-  return RunGif::start(path, options.imageScale(), group);
+  return fromStart(RunGif::start(path, options.imageScale(), group), options);
 }
 
 Result<std::unique_ptr<Output>> makeVideo(const std::string& path, const RecordOptions& options,
                                           CommitGroup& group) {
-  return Video::start(path, options.videoScale(), group);
+  return fromStart(Video::start(path, options.videoLook(), group), options);
+}
+
+Result<std::unique_ptr<Output>> makeLoopVideo(const std::string& path, const RecordOptions& options,
+                                              CommitGroup& group) {
+  return LoopVideo::start(path, options.videoLook(), group);
 }
 
 Result<std::unique_ptr<Output>> makeFrames(const std::string& path, const RecordOptions& options,
                                            CommitGroup& group) {
-  return FrameFiles::start(path, options.imageScale(), group);
+  return fromStart(FrameFiles::start(path, options.framesLook(), group), options);
 }
 #else
 // The web build has no libpng, giflib or FFmpeg: it writes traces only.
-constexpr MakeOutput makePages = nullptr, makeLoopGif = nullptr, makeStill = nullptr,
-                     makeRunGif = nullptr, makeVideo = nullptr, makeFrames = nullptr;
+constexpr MakeOutput makePages = nullptr, makeLoopGif = nullptr, makeLoopWebp = nullptr,
+                     makeStill = nullptr, makeRunGif = nullptr, makeVideo = nullptr,
+                     makeLoopVideo = nullptr, makeFrames = nullptr;
 #endif
 
 using enum OutputPath;
@@ -89,6 +112,10 @@ constexpr OutputDescription kOutputs[] = {
      "the playback cycle as a GIF that loops forever: pages 1 to 6, each for\n"
      "the pause in force when the run ended",
      "", makeLoopGif},
+    {OutputId::Webp, "--webp", File, false,
+     "the playback cycle as an animated WebP, lossless, that loops forever,\n"
+     "with the GIF's delays",
+     "WebP", makeLoopWebp},
     {OutputId::Still, "--still", File, false,
      "the finished ornament as a PNG: every dot of pages 1 to 6", "", makeStill},
     {OutputId::GifRun, "--gif-run", File, false,
@@ -99,6 +126,10 @@ constexpr OutputDescription kOutputs[] = {
      "the whole run as an H.264 MP4 at 60 frames a second, 4:3, 960 x 720\n"
      "unless --scale says otherwise",
      "video", makeVideo},
+    {OutputId::LoopVideo, "--loop-video", File, false,
+     "the finished ornament's playback cycle as an H.264 MP4 like the video,\n"
+     "whole cycles for at least 10 s, so that a player repeating it shows no jump",
+     "loop video", makeLoopVideo},
     {OutputId::Frames, "--frames", EmptyFolder, false,
      "the video's frames as PNGs DIR/00000.png, DIR/00001.png, ... (the\n"
      "pattern %05d.png), frame k the screen at k/60 s; DIR must be new or empty",

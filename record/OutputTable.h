@@ -16,8 +16,8 @@ struct RecordOptions;
 
 // Every output the recorder can make, in the order of its help. Adding an
 // output is one row of the table (and its name here).
-enum class OutputId { Trace, Pages, Gif, Still, GifRun, Video, Frames };
-inline constexpr std::size_t kOutputCount = 7;
+enum class OutputId { Trace, Pages, Gif, Webp, Still, GifRun, Video, LoopVideo, Frames };
+inline constexpr std::size_t kOutputCount = 9;
 
 // What an output's option names.
 enum class OutputPath {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/HeadlessBackend.h"
-#include "record/ImageScale.h"
+#include "record/Framing.h"
 #include "record/OutputTable.h"
 
 namespace ornament {
@@ -29,12 +29,18 @@ struct RecordOptions {
   std::array<std::optional<std::string>, kOutputCount> outputs;
   std::optional<int> scale;
   bool aspect = false;
+  // Where the timeline outputs start, when later than the run.
+  std::optional<Ticks> from;
+  // The shape the videos and the frames are framed in, when asked.
+  std::optional<FrameShape> frame;
 
   const std::optional<std::string>& output(OutputId id) const { return outputs[std::size_t(id)]; }
   // The enlargement of the GIFs, the still and the frames.
   ImageScale imageScale() const { return {scale.value_or(kImageScale), aspect}; }
   // The video's, always 4:3.
   int videoScale() const { return scale.value_or(kVideoScale); }
+  PageLook videoLook() const { return {{videoScale(), true}, frame}; }
+  PageLook framesLook() const { return {imageScale(), frame}; }
 };
 
 }  // namespace ornament

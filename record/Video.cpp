@@ -2,28 +2,26 @@
 
 namespace ornament {
 
-Result<std::unique_ptr<Output>> Video::start(const std::string& path, int scale,
+Result<std::unique_ptr<Output>> Video::start(const std::string& path, PageLook look,
                                              CommitGroup& group) {
   auto file = AtomicFile::create(path, &group);
   if (!file) return file.failure();
-  const ImageScale shape{scale, true};
-  auto encoder =
-      openVideoSink(file->temporaryPath(), {shape.width(), shape.height(), kRepeatFrames});
+  auto encoder = openVideoSink(file->temporaryPath(), {look.width(), look.height(), kRepeatFrames});
   if (!encoder) return encoder.failure();
   if (!(*encoder)->error().empty()) return Failure{path + ": " + (*encoder)->error()};
-  return std::unique_ptr<Output>(new Video(std::move(*file), shape, std::move(*encoder)));
+  return std::unique_ptr<Output>(new Video(std::move(*file), look, std::move(*encoder)));
 }
 
-Video::Video(AtomicFile file, ImageScale scale, std::unique_ptr<VideoSink> encoder)
+Video::Video(AtomicFile file, PageLook look, std::unique_ptr<VideoSink> encoder)
     : file_(std::move(file)),
-      scale_(scale),
+      look_(look),
       encoder_(std::move(encoder)),
-      lastFrame_(toYuv420(scalePage(lastPicture_, scale_))) {}
+      lastFrame_(toYuv420(look_.of(lastPicture_))) {}
 
 void Video::encode(const Page& picture) {
   if (picture != lastPicture_) {
     lastPicture_ = picture;
-    lastFrame_ = toYuv420(scalePage(picture, scale_));
+    lastFrame_ = toYuv420(look_.of(picture));
   }
   encoder_->add(lastFrame_);
 }

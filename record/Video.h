@@ -4,14 +4,14 @@
 #include <string>
 
 #include "record/AtomicFile.h"
-#include "record/ImageScale.h"
+#include "record/Framing.h"
 #include "record/Output.h"
 #include "record/VideoModule.h"
 
 namespace ornament {
 
 // The whole run as an H.264 MP4 at 60 frames a second, frame k the screen at
-// k/60 s, always in the screen's 4:3 shape.
+// k/60 s, always in the screen's 4:3 shape, framed in another where asked.
 //
 // A page comes back every 6th frame while the ornament is drawn (the screen
 // shows every 7th presentFrame of a 6-page cycle) and every 12th in playback
@@ -22,7 +22,7 @@ class Video : public Output {
  public:
   // Starts the file and the encoder; finish() leaves the file to the group to
   // put in place.
-  static Result<std::unique_ptr<Output>> start(const std::string& path, int scale,
+  static Result<std::unique_ptr<Output>> start(const std::string& path, PageLook look,
                                                CommitGroup& group);
 
   bool followsRun() const override { return true; }
@@ -30,11 +30,11 @@ class Video : public Output {
   Status finish(const RunEnd& end) override;
 
  private:
-  Video(AtomicFile file, ImageScale scale, std::unique_ptr<VideoSink> encoder);
+  Video(AtomicFile file, PageLook look, std::unique_ptr<VideoSink> encoder);
   void encode(const Page& picture);
 
   AtomicFile file_;
-  ImageScale scale_;
+  PageLook look_;
   std::unique_ptr<VideoSink> encoder_;
   FixedRateFrames frames_{kVideoFrameTicks};
   // Converted once for a run of frames that show the same picture.

@@ -116,6 +116,26 @@ TEST(RecordOptions, ImageOutputsAndTheirScale) {
   EXPECT_EQ(std::get<CommandLineRequest>(request({"--version"})), CommandLineRequest::Version);
 }
 
+TEST(RecordOptions, SharingOutputsTheirFramingAndStart) {
+  const auto plain = *parse({"--webp", "l.webp", "--loop-video", "l.mp4"});
+  EXPECT_EQ(plain.output(OutputId::Webp), "l.webp");
+  EXPECT_EQ(plain.output(OutputId::LoopVideo), "l.mp4");
+  EXPECT_FALSE(plain.frame);
+  EXPECT_FALSE(plain.from);
+  EXPECT_EQ(plain.videoLook().width(), 960);
+  EXPECT_EQ(plain.videoLook().height(), 720);
+  const auto framed = *parse(
+      {"--video", "v.mp4", "--frames", "f", "--frame", "16:9", "--from", "20.5s", "--aspect"});
+  EXPECT_EQ(framed.frame, FrameShape::Wide16x9);
+  EXPECT_EQ(framed.from, kTicksPerSecond * 205 / 10);
+  EXPECT_EQ(framed.videoLook().width(), 1280);
+  EXPECT_EQ(framed.videoLook().height(), 720);
+  EXPECT_EQ(framed.framesLook().width(), 426);
+  EXPECT_EQ(framed.framesLook().height(), 240);
+  // A run stopped at a poll may still reach a later start: known only then.
+  EXPECT_TRUE(parse({"--gif-run", "r.gif", "--from", "50s", "--until", "#20000"}));
+}
+
 TEST(RecordOptions, BadArgumentsAreNamed) {
   char pattern[] = "/tmp/ornament-empty-XXXXXX";
   const std::string empty = mkdtemp(pattern);
@@ -142,6 +162,17 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
       {{"--gif", "-", "--still", "-"}, "--gif and --still both write '-'"},
       {{"--aspect=1"}, "--aspect=1"},
       {{"--frames", "new-dir", "--until", "1700s"}, "100,000 frames"},
+      {{"--webp", "/tmp"}, "--webp"},
+      {{"--loop-video", "/no/such/dir/l.mp4"}, "/no/such/dir"},
+      {{"--webp", "x.webp", "--loop-video", "x.webp"}, "both write"},
+      {{"--frame", "16:10", "--video", "v.mp4"}, "--frame: '16:10'"},
+      {{"--frame", "4x3", "--video", "v.mp4"}, "--frame: '4x3'"},
+      {{"--frame", "16:9", "--gif", "a.gif"}, "--frame: applies to"},
+      {{"--from", "#5", "--video", "v.mp4"}, "--from: bad moment '#5'"},
+      {{"--from", "20", "--video", "v.mp4"}, "--from: bad moment '20'"},
+      {{"--from", "20s", "--gif", "a.gif"}, "--from: applies to"},
+      {{"--from", "40.5s", "--video", "v.mp4"}, "--from: at or after the end"},
+      {{"--from", "3s", "--until", "2s", "--frames", "f"}, "--from: at or after the end"},
       // Malformed values: empty, negative, overflowing, not a number, junk after one.
       {{"--trace", ""}, "--trace: empty"},
       {{"--trace="}, "--trace: empty"},
