@@ -61,7 +61,8 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* backend) {
   // Space press the focused button.
   if (key.meaning == WebKeyMeaning::Key && !static_cast<WebBackend*>(backend)->running())
     return EM_FALSE;
-  if (key.meaning == WebKeyMeaning::Key) static_cast<WebBackend*>(backend)->keyArrived(key.code);
+  if (key.meaning == WebKeyMeaning::Key)
+    static_cast<WebBackend*>(backend)->keyTyped(key.code, event->repeat);
   // A held Alt+Enter repeats: toggle once per press.
   if (key.meaning == WebKeyMeaning::ToggleFullScreen && !event->repeat) toggleFullScreen();
   return key.keepFromBrowser;
@@ -91,6 +92,14 @@ void WebBackend::startRun() {
   seenRevision_.reset();
   still_.fill(0);
   running_ = true;
+  heldFromBefore_ = true;
+}
+
+void WebBackend::keyTyped(KeyCode code, bool repeat) {
+  // A browser repeats only the key pressed last: a fresh press ends the
+  // repeats of any key held since before the run.
+  if (!repeat) heldFromBefore_ = false;
+  if (!heldFromBefore_) keyArrived(std::move(code));
 }
 
 void WebBackend::endRun() {

@@ -51,11 +51,14 @@ class WebBackend final : public Backend {
   void waitUntil(Ticks deadline, KeyBuffer& keys) override;
   std::optional<int> quitRequested() override { return std::nullopt; }
 
-  // For the page's callbacks (see WebBackend.cpp).
-  void keyArrived(KeyCode code) { arrived_.push_back(std::move(code)); }
+  // For the page's callbacks (see WebBackend.cpp). A key typed; the repeats
+  // of a key held down since before the run started are dropped (the Enter
+  // that ended the last run or pressed "Run again", held on).
+  void keyTyped(KeyCode code, bool repeat);
   void drawFrame();
 
  private:
+  void keyArrived(KeyCode code) { arrived_.push_back(std::move(code)); }
   void requestFrame();
   Page overlayStillPages(const Screen& screen) const;
   void moveArrivedKeys(KeyBuffer& keys);
@@ -74,6 +77,7 @@ class WebBackend final : public Backend {
   // The run's still, kept when the program leaves its graphics screen.
   Page still_{};
   bool running_ = false;
+  bool heldFromBefore_ = false;
   bool pending_ = false;
   bool frameRequested_ = false;
   std::vector<std::uint32_t> rgba_;

@@ -20,6 +20,15 @@ async function waitForEnd(page, screen, what) {
   await waitFor(`${what}: "Run again"`, 10, () => page.isVisible('#again'));
 }
 
+// Holds Enter down for six repeats, 40 ms apart, as a keyboard's typematic.
+async function holdEnter(page) {
+  for (let press = 0; press < 7; ++press) {
+    await page.keyboard.down('Enter');
+    await new Promise((resolve) => setTimeout(resolve, 40));
+  }
+  await page.keyboard.up('Enter');
+}
+
 // The rate of pictures over the last 1.5 s of the page's time.
 async function recentRate(screen) {
   const now = await screen.now();
@@ -72,8 +81,10 @@ test('after the end the keyboard alone runs the program again, and every control
       await page.keyboard.press('Shift+Tab');
       assert.equal((await focused()).id, expected, 'Shift+Tab went elsewhere');
     }
-    await page.keyboard.press('Enter');
-    await runsAgain('Enter on "Run again"', 2);
+    // Held down: its repeats belong to no run, and would start playback.
+    await holdEnter(page);
+    await runsAgain('Enter held on "Run again"', 2);
+    assert.equal(await screen.inPlayback(), false, 'the held Enter reached the new run');
 
     await playAndEnd('the second run');
     await page.keyboard.press('Tab');
@@ -82,8 +93,9 @@ test('after the end the keyboard alone runs the program again, and every control
     await runsAgain('Space on "Run again"', 3);
 
     await playAndEnd('the third run');
-    await page.keyboard.press('Enter');
-    await runsAgain('Enter on the ended screen', 4);
+    await holdEnter(page);
+    await runsAgain('Enter held on the ended screen', 4);
+    assert.equal(await screen.inPlayback(), false, 'the held Enter reached the new run');
   }));
 
 test('a click on the picture shows the controls and does nothing else; the pointer shows over them',
