@@ -1,6 +1,6 @@
 // The site as a whole: after one visit it opens and runs with its server
 // gone; the one-file page runs from a file:// address with nothing beside
-// it; the manifest names the icons, which are the recorder's still; a
+// it, and the site's index.html opened so says to open that instead; the manifest names the icons, which are the recorder's still; a
 // "loading" line shows until the program runs, and where JavaScript or
 // WebAssembly is missing one sentence says so.
 import assert from 'node:assert/strict';
@@ -86,6 +86,12 @@ test('the one-file page runs from a file:// address, alone in its folder', async
     await page.keyboard.press('Enter');
     await waitFor('playback', 20, screenOf(page).inPlayback);
     assert.deepEqual(problems, []);
+
+    // The site's own page, which must fetch its program, says where to go.
+    await page.goto(`file://${path.join(siteDir, 'index.html')}`);
+    await waitFor('the sentence', 10, () => page.isVisible('#problem'));
+    assert.match(await page.locator('#problem').innerText(), /open ornament\.html/);
+    assert.equal(await page.isVisible('#loading'), false);
   } finally {
     await context.close();
   }
