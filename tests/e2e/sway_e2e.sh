@@ -101,4 +101,11 @@ eventually 60 shows_picture close 0 32 1280 960 || fail "close: no picture"
 swaymsg '[app_id=ornament] kill' >/dev/null
 expect_end close 10
 
+step "at an output scale of 2 the picture still fills the output, exact"
+swaymsg output HEADLESS-1 scale 2 >/dev/null
+start_wayland scaled
+eventually 60 shows_picture scaled 0 32 1280 960 || fail "the picture at scale 2"
+kill -TERM "$program"
+expect_end scaled 10 143
+
 echo "PASS"
