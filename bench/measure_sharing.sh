@@ -4,7 +4,10 @@
 # 357679f, before the video was encoded for this picture. For each output:
 # its size, the wall time and peak memory of the run that writes it, and for
 # the videos their SSIM in RGB against `--frames --scale 3 --aspect` frames
-# (build/bench/video-ssim). Fails when the default video is over 8 MB or
+# (build/bench/video-ssim): the whole run's, and for the loop video the 10 s
+# of playback from the moment the drawing ends (40.264285714 s), whose frames
+# are the loop's. The outputs the yardstick lacks are measured for ours
+# alone. Fails when the default video is over 8 MB or
 # under 0.90 SSIM, when its run takes over 150 MB, or over that in
 # proportion to the frame at --scale 8, or when its bytes change with the
 # number of cores it may use.
@@ -47,7 +50,7 @@ measure() {
   echo "$(du -sb "$output" | cut -f1) $figures"
 }
 
-video_ssim() { "$ssim" "$1" "$work/reference" | awk '{ print $4 }'; }
+video_ssim() { "$ssim" "$1" "$work/reference" | awk '{ print $6 }'; }
 
 printf '%-28s %28s   %28s\n' output "yardstick: bytes s kB" "ours: bytes s kB"
 row() {
@@ -64,6 +67,21 @@ row "--gif-run" growth.gif --gif-run
 row "--frames" frames --frames
 row "--video --scale 1" video1.mp4 --video --scale 1
 row "--video --scale 8 --until 5s" video8.mp4 --video --scale 8 --until 5s
+ours_only() {
+  local label=$1
+  shift
+  printf '%-28s %28s   %28s\n' "$label" "-" "$(measure "$ours" ours-"$@")"
+}
+ours_only "--webp" loop.webp --webp
+ours_only "--webp --scale 2 --aspect" loop2.webp --webp --scale 2 --aspect
+row "--gif --scale 2 --aspect" loop2.gif --gif --scale 2 --aspect
+ours_only "--video --frame 16:9" video169.mp4 --video --frame 16:9
+ours_only "--video --frame 9:16" video916.mp4 --video --frame 9:16
+ours_only "--loop-video" loop.mp4 --loop-video
+ours_only "--loop-video --frame 16:9" loop169.mp4 --loop-video --frame 16:9
+drawn=40.264285714s
+"$ours" --frames "$work/loop-reference" --scale 3 --aspect --from "$drawn" --until 50.264285714s
+echo "--loop-video SSIM (RGB)       $("$ssim" "$work/ours-loop.mp4" "$work/loop-reference")"
 peak8=$(measure "$ours" peak8.mp4 --video --scale 8 --until 5s | awk '{ print $3 }')
 
 yard=$(measure "$yardstick" yard.mp4 --video)
