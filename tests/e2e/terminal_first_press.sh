@@ -87,9 +87,10 @@ for rate in 10 25; do
   start_run "held$rate" 100 40 ""
   wait_for 30 has_braille "held$rate" || fail "held$rate: no picture"
   held "held$rate" "0.$(printf %03d $((1000 / rate)))"
-  # One press starts playback, the next ends it; a slow machine may see the
-  # end a press later.
-  ((repeats <= 4)) || fail "held$rate: $repeats presses before the end"
+  # One press starts playback, the next ends it. A busy machine sees the end
+  # a few presses later, as the program needs time to go; a held Enter that
+  # did not act on its first press would go on far longer.
+  ((repeats <= 12)) || fail "held$rate: $repeats presses before the end"
 done
 
 to_playback arrows

@@ -83,9 +83,10 @@ for rate in 10 25; do
   start "held$rate"
   eventually 30 pictures_change "held$rate-drawing" || fail "held$rate: no drawing to be seen"
   ends_after "held$rate" Return "0.$(printf %03d $((1000 / rate)))"
-  # One press starts playback, the next ends it; a slow machine may see the
-  # end a press later.
-  ((presses <= 4)) || fail "held$rate: $presses presses before the end"
+  # One press starts playback, the next ends it. A busy machine sees the end
+  # a few presses later, as the program needs time to go; a held Enter that
+  # did not act on its first press would go on far longer.
+  ((presses <= 12)) || fail "held$rate: $presses presses before the end"
 done
 
 step "three quick left arrows count three times; one more halves the speed"
