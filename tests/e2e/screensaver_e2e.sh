@@ -115,5 +115,10 @@ status=0
 ((status == 1)) || fail "--window-id of no window: status $status"
 [[ $(wc -l <"$work/err.none") == 1 ]] && grep -q "no window 0x7ffffff" "$work/err.none" ||
   fail "--window-id of no window said: $(cat "$work/err.none")"
+status=0
+XSCREENSAVER_WINDOW=zz "$ornament" --root >"$work/out.bad-env" 2>"$work/err.bad-env" || status=$?
+((status == 1)) || fail "--root with XSCREENSAVER_WINDOW=zz: status $status"
+grep -qx "ornament: XSCREENSAVER_WINDOW='zz' is not an X window id" "$work/err.bad-env" ||
+  fail "--root with XSCREENSAVER_WINDOW=zz said: $(cat "$work/err.bad-env")"
 
 echo "PASS"
