@@ -4,7 +4,8 @@
 # commit f24e00a, which copies every page as it is written and asks the
 # library for every sine and cosine. Both run in turns in the same session,
 # and their traces and pages must be byte for byte the same. Fails when our
-# run takes more than 0.2 of the yardstick's time or 16 MB of memory.
+# run takes more than 0.2 of the yardstick's time or 16 MB of memory, or the
+# software extended type's (build-soft/, when it is built) more than 0.5.
 #
 #   bench/measure_headless_cpu.sh [ROUNDS [RUNS]]   (default 5 rounds of 20 runs)
 #
@@ -32,11 +33,20 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The recorders measured, each with its bound: ours, and the build with the
+# software extended type (build-soft/, scripts/exactness) where it is built.
+names=(ours) programs=("$ours") bounds=(0.2)
+if [[ -x build-soft/apps/ornament-record ]]; then
+  names+=(soft) programs+=(build-soft/apps/ornament-record) bounds+=(0.5)
+fi
+
 # The same output, to the byte.
 "$yardstick" "${run_args[@]}" --trace "$work/yardstick.trace" --pages "$work/yardstick"
-"$ours" "${run_args[@]}" --trace "$work/ours.trace" --pages "$work/ours"
-cmp "$work/yardstick.trace" "$work/ours.trace"
-for page in 0 1 2 3 4 5 6 7; do cmp "$work/yardstick/page$page.png" "$work/ours/page$page.png"; done
+for program in "${programs[@]}"; do
+  "$program" "${run_args[@]}" --trace "$work/ours.trace" --pages "$work/ours"
+  cmp "$work/yardstick.trace" "$work/ours.trace"
+  for page in 0 1 2 3 4 5 6 7; do cmp "$work/yardstick/page$page.png" "$work/ours/page$page.png"; done
+done
 
 # Prints the user plus system seconds that RUNS runs of a recorder take.
 cpu_seconds() {
@@ -46,23 +56,35 @@ cpu_seconds() {
   awk '{ printf "%.3f", $1 + $2 }' <<<"$times"
 }
 
-ours_total=0 yard_total=0
+yard_total=0 totals=()
 for ((round = 1; round <= rounds; round++)); do
   y=$(cpu_seconds "$yardstick")
-  o=$(cpu_seconds "$ours")
-  echo "round $round: yardstick $y s, ours $o s ($runs runs each)"
   yard_total=$(awk -v a="$yard_total" -v b="$y" 'BEGIN { print a + b }')
-  ours_total=$(awk -v a="$ours_total" -v b="$o" 'BEGIN { print a + b }')
+  line="round $round: yardstick $y s"
+  for i in "${!programs[@]}"; do
+    o=$(cpu_seconds "${programs[i]}")
+    totals[i]=$(awk -v a="${totals[i]:-0}" -v b="$o" 'BEGIN { print a + b }')
+    line+=", ${names[i]} $o s"
+  done
+  echo "$line ($runs runs each)"
 done
 
 peak_kb=$(/usr/bin/time -f '%M' "$ours" "${run_args[@]}" --trace "$work/peak.trace" \
   --pages "$work/peak" 2>&1 >/dev/null | tail -n1)
 
 total_runs=$((rounds * runs))
-awk -v y="$yard_total" -v o="$ours_total" -v n="$total_runs" -v kb="$peak_kb" 'BEGIN {
-  printf "yardstick (%s): %.2f ms CPU a run\n", "'"$yardstick_commit"'", 1000 * y / n
-  printf "ours:                %.2f ms CPU a run\n", 1000 * o / n
-  printf "ratio:               %.3f (must be <= 0.2, goal 0.1)\n", o / y
-  printf "peak memory:         %.1f MB with trace and pages (must be < 16)\n", kb / 1024
-  exit !(o / y <= 0.2 && kb < 16 * 1024)
-}'
+status=0
+awk -v y="$yard_total" -v n="$total_runs" 'BEGIN {
+  printf "yardstick (%s): %.2f ms CPU a run\n", "'"$yardstick_commit"'", 1000 * y / n }'
+for i in "${!programs[@]}"; do
+  awk -v y="$yard_total" -v o="${totals[i]}" -v n="$total_runs" -v name="${names[i]}" \
+    -v bound="${bounds[i]}" 'BEGIN {
+    printf "%-6s %.2f ms CPU a run, ratio %.3f (must be <= %s)\n", name ":", 1000 * o / n, o / y, bound
+    exit !(o / y <= bound)
+  }' || status=1
+done
+awk -v kb="$peak_kb" 'BEGIN {
+  printf "peak memory: %.1f MB with trace and pages (must be < 16)\n", kb / 1024
+  exit !(kb < 16 * 1024)
+}' || status=1
+exit "$status"
