@@ -44,7 +44,11 @@ static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
               "configure with -DORNAMENT_SOFT_EXTENDED=ON");
 
 inline std::int64_t toInteger(Extended value) {
-  return std::llrint(value);
+  // The x87's own store of an integer, in the default rounding mode: what
+  // llrintl does, without the call around it, which cost a sixth of a run.
+  std::int64_t result;
+  asm("fistpll %0" : "=m"(result) : "t"(value) : "st");
+  return result;
 }
 inline bool isNegative(Extended value) {
   return std::signbit(value);

@@ -23,6 +23,10 @@ TEST(Arithmetic, ToIntegerRoundsToNearestWithTiesToEven) {
   const std::pair<float, long> cases[] = {{0.5f, 0},   {1.5f, 2}, {2.5f, 2}, {-0.5f, 0},
                                           {-1.5f, -2}, {2.4f, 2}, {2.6f, 3}, {6.0f, 6}};
   for (auto [value, expected] : cases) EXPECT_EQ(toInteger(value), expected) << value;
+  // Beyond the 64-bit integers, infinite or NaN: the x87's integer indefinite.
+  for (float value : {1e30f, -1e30f, 0x1p63f, INFINITY, -INFINITY, NAN})
+    EXPECT_EQ(toInteger(value), INT64_MIN) << value;
+  EXPECT_EQ(toInteger(-0x1p62f), -(std::int64_t{1} << 62));
 }
 
 TEST(StartUp, DrawsOnPage1OfABlankGraphicsScreenThroughTheProgramsWindow) {
