@@ -121,4 +121,25 @@ XSCREENSAVER_WINDOW=zz "$ornament" --root >"$work/out.bad-env" 2>"$work/err.bad-
 grep -qx "ornament: XSCREENSAVER_WINDOW='zz' is not an X window id" "$work/err.bad-env" ||
   fail "--root with XSCREENSAVER_WINDOW=zz said: $(cat "$work/err.bad-env")"
 
+step "--cycle: after its playback a new run starts from the blank screen"
+# The drawing lasts about 40 s, then one second of playback; the picture
+# then goes back to (nearly) black and grows again.
+start_host 320 240
+start_saver cycle --window-id "$window" --cycle 1
+most_lit=0
+started_anew() {
+  local now
+  shot cycle
+  now=$(lit cycle)
+  ((now > most_lit)) && most_lit=$now
+  echo "$now lit pixels, at most $most_lit before"
+  ((most_lit > 3000 && now * 10 < most_lit))
+}
+eventually 120 started_anew || fail "no new run after the first one's playback"
+eventually 30 shows_picture cycle-again 0 0 320 240 || fail "the second run's picture"
+kill -TERM "$program"
+expect_end cycle 5 143
+quiet cycle
+stop_host
+
 echo "PASS"
