@@ -223,38 +223,46 @@ std::string cellUpdateBytes(std::vector<Cell>& shown, const std::vector<Cell>& w
   return bytes;
 }
 
-TerminalCodes ecma48Codes(ColourDepth depth) {
+TerminalCodes terminalCodes(const TerminalCapabilities& capabilities, ColourDepth depth) {
   TerminalCodes codes;
-  codes.cursorTo = [](int row, int column) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-  };
-  codes.cursorRight = [](int cells) {
-    return cells == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(cells) + "C";
-  };
-  codes.normal = "\x1b[m";
+  codes.cursorTo = capabilities.cursorTo;
+  codes.cursorRight = capabilities.cursorRight;
+  codes.normal = capabilities.normal;
+  if (depth == ColourDepth::None || !capabilities.foreground) return codes;
   for (int c = 0; c < kColourCount; ++c) {
-    const int ansi = ansiColour(c);
     switch (depth) {
-      case ColourDepth::Direct: {
-        const Rgb rgb = kPalette[c];
-        codes.colour[c] = packedRgb(rgb) < 8
-                              ? "\x1b[3" + std::to_string(packedRgb(rgb)) + "m"
-                              : "\x1b[38:2::" + std::to_string(rgb.r) + ":" +
-                                    std::to_string(rgb.g) + ":" + std::to_string(rgb.b) + "m";
+      case ColourDepth::Direct:
+        codes.colour[c] = capabilities.foreground(packedRgb(kPalette[c]));
         break;
-      }
       case ColourDepth::Ansi16:
-        codes.colour[c] = (ansi < 8 ? "\x1b[3" : "\x1b[9") + std::to_string(ansi & 7) + "m";
+        codes.colour[c] = capabilities.foreground(ansiColour(c));
         break;
-      case ColourDepth::Ansi8:
-        codes.colour[c] =
-            (ansi < 8 ? "\x1b[m\x1b[3" : "\x1b[1m\x1b[3") + std::to_string(ansi & 7) + "m";
-        break;
-      case ColourDepth::None:
+      default:  // the bright half by the bold attribute, which only `normal` ends
+        codes.colour[c] = (c >= 8 ? capabilities.bold : capabilities.normal) +
+                          capabilities.foreground(ansiColour(c) & 7);
         break;
     }
   }
   return codes;
+}
+
+TerminalCodes ecma48Codes(ColourDepth depth) {
+  TerminalCapabilities ecma48;
+  ecma48.cursorTo = [](int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  };
+  ecma48.cursorRight = [](int cells) {
+    return cells == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(cells) + "C";
+  };
+  ecma48.normal = "\x1b[m";
+  ecma48.bold = "\x1b[1m";
+  ecma48.foreground = [](int colour) {
+    if (colour < 8) return "\x1b[3" + std::to_string(colour) + "m";
+    if (colour < 16) return "\x1b[9" + std::to_string(colour - 8) + "m";
+    return "\x1b[38:2::" + std::to_string(colour >> 16) + ":" +
+           std::to_string((colour >> 8) & 0xFF) + ":" + std::to_string(colour & 0xFF) + "m";
+  };
+  return terminalCodes(ecma48, depth);
 }
 
 }  // namespace ornament

@@ -26,8 +26,24 @@ struct TerminalCodes {
   std::string normal;
 };
 
+// What the codes are made of, as a terminal's description gives it.
+struct TerminalCapabilities {
+  std::function<std::string(int row, int column)> cursorTo;
+  std::function<std::string(int cells)> cursorRight;  // may be empty
+  std::string normal, bold;
+  // Selects foreground colour `colour`: an ANSI colour 0 to 15, or at
+  // direct colour a packed RGB (see packedRgb). Empty on a monochrome one.
+  std::function<std::string(int colour)> foreground;
+};
+
+// The codes for the PC's colours at a colour depth: at direct colour its RGB,
+// with 16 colours the ANSI colour of the same hue, with 8 the dark half of
+// that and bold for the bright half.
+TerminalCodes terminalCodes(const TerminalCapabilities& capabilities, ColourDepth depth);
+
 // The codes of the terminals most in use (xterm, tmux, VTE, kitty...) at a
-// colour depth, ECMA-48 as their terminfo entries have it.
+// colour depth, ECMA-48 as their terminfo entries have it: for tests and
+// benchmarks without a terminal.
 TerminalCodes ecma48Codes(ColourDepth depth);
 
 // The bytes that turn the picture the terminal shows (`shown`) into `wanted`,

@@ -48,32 +48,20 @@ void TerminalPainter::setUpColours() {
 // of each colour lie and so sends fewer bytes than ncurses' general update;
 // ncurses' colour pairs are for the text. The codes come from terminfo.
 void TerminalPainter::setUpCodes() {
+  TerminalCapabilities terminal;
   const std::string cup = terminfoString("cup");
-  codes_.cursorTo = [cup](int row, int column) { return terminfoBytes(cup, row, column); };
+  terminal.cursorTo = [cup](int row, int column) { return terminfoBytes(cup, row, column); };
   const std::string cuf = terminfoString("cuf"), cuf1 = terminfoBytes("cuf1");
   if (!cuf.empty()) {
-    codes_.cursorRight = [cuf, cuf1](int cells) {
+    terminal.cursorRight = [cuf, cuf1](int cells) {
       return cells == 1 && !cuf1.empty() ? cuf1 : terminfoBytes(cuf, cells);
     };
   }
-  codes_.normal = terminfoBytes("sgr0");
-  if (depth_ == ColourDepth::None) return;
-  const std::string setaf = terminfoString("setaf");
-  const std::string bold = terminfoBytes("bold");
-  for (int c = 0; c < kColourCount; ++c) {
-    switch (depth_) {
-      case ColourDepth::Direct:
-        codes_.colour[c] = terminfoBytes(setaf, packedRgb(kPalette[c]));
-        break;
-      case ColourDepth::Ansi16:
-        codes_.colour[c] = terminfoBytes(setaf, ansiColour(c));
-        break;
-      default:  // the bright half by the bold attribute, which only sgr0 ends
-        codes_.colour[c] =
-            (c >= 8 ? bold : codes_.normal) + terminfoBytes(setaf, ansiColour(c) & 7);
-        break;
-    }
-  }
+  terminal.normal = terminfoBytes("sgr0");
+  terminal.bold = terminfoBytes("bold");
+  if (const std::string setaf = terminfoString("setaf"); !setaf.empty())
+    terminal.foreground = [setaf](int colour) { return terminfoBytes(setaf, colour); };
+  codes_ = terminalCodes(terminal, depth_);
 }
 
 void TerminalPainter::layOut() {

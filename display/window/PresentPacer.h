@@ -33,7 +33,6 @@ class PresentPacer {
   // long wait can wake for it; none when nothing waits.
   std::optional<Time> dueAt(Time now) const;
 
-  Time refreshPeriod() const { return period_; }
   // The window moved to a monitor with another refresh rate.
   void setRefreshPeriod(Time period) { period_ = period; }
 

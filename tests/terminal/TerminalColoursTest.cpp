@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "display/terminal/CellWriter.h"
 #include "display/terminal/TerminalColours.h"
 
 namespace ornament {
@@ -13,10 +17,43 @@ TEST(AnsiColour, MapsEachPcColourToTheAnsiColourOfTheSameHue) {
   for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(ansiColour(pc), expected[pc]) << "PC colour " << pc;
 }
 
-TEST(PackedRgb, PutsRedHighest) {
-  EXPECT_EQ(packedRgb(kPalette[9]), 0x5555FF);
-  EXPECT_EQ(packedRgb(kPalette[12]), 0xFF5555);
+// A terminal that spells each foreground colour it is asked for.
+TerminalCapabilities spellingTerminal() {
+  TerminalCapabilities terminal;
+  terminal.normal = "<normal>";
+  terminal.bold = "<bold>";
+  terminal.foreground = [](int colour) {
+    char spelt[16];
+    std::snprintf(spelt, sizeof spelt, "<%X>", unsigned(colour));
+    return std::string(spelt);
+  };
+  return terminal;
 }
+
+struct ColourCodeCase {
+  ColourDepth depth;
+  std::string lightBlue, lightRed, blue;  // PC colours 9, 12 and 1
+};
+
+class ColourCodes : public ::testing::TestWithParam<ColourCodeCase> {};
+
+// The PC's colours reach the terminal as its own RGB at direct colour, as
+// the ANSI colour of the same hue with 16, and with 8 as the dark half of
+// that, bold for the bright half.
+TEST_P(ColourCodes, AskTheTerminalForThePcsColourAtEachDepth) {
+  const ColourCodeCase& c = GetParam();
+  const TerminalCodes codes = terminalCodes(spellingTerminal(), c.depth);
+  EXPECT_EQ(codes.colour[9], c.lightBlue);
+  EXPECT_EQ(codes.colour[12], c.lightRed);
+  EXPECT_EQ(codes.colour[1], c.blue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, ColourCodes,
+    ::testing::Values(ColourCodeCase{ColourDepth::Direct, "<5555FF>", "<FF5555>", "<AA>"},
+                      ColourCodeCase{ColourDepth::Ansi16, "<C>", "<9>", "<4>"},
+                      ColourCodeCase{ColourDepth::Ansi8, "<bold><4>", "<bold><1>", "<normal><4>"},
+                      ColourCodeCase{ColourDepth::None, "", "", ""}));
 
 struct DepthCase {
   const char* colorterm;
