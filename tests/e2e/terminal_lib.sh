@@ -7,7 +7,7 @@
 # the whole drawing with its colour ("x y colour").
 
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
-locale -a 2>/dev/null | grep -qix 'c.utf-\?8' || { echo "FAIL: no C.UTF-8 locale" >&2; exit 1; }
+locale -a 2>/dev/null | grep -ix 'c.utf-\?8' >/dev/null || { echo "FAIL: no C.UTF-8 locale" >&2; exit 1; }
 
 export LC_ALL=C # the captures are parsed byte by byte
 unset TMUX
@@ -46,7 +46,9 @@ alternate_on() { [[ $(pane_format "$1" '#{alternate_on}') == 1 ]]; }
 alternate_off() { [[ $(pane_format "$1" '#{alternate_on}') == 0 ]]; }
 capture() { tm capture-pane -t "$1" -e -p; }
 exists() { [[ -e $1 ]]; }
-shows_text() { tm capture-pane -t "$1" -p | grep -qF -- "$2"; }
+# (No grep -q after a pipe: it stops reading at the first match, and under
+# pipefail the writer's SIGPIPE then makes the whole test false.)
+shows_text() { tm capture-pane -t "$1" -p | grep -F -- "$2" >/dev/null; }
 
 # The braille cells of a capture with colours, one "row column colour" per
 # line; colours as the terminal was told them: "94" for SGR 94, "rgb85,85,255"
@@ -146,7 +148,7 @@ input_taken() {
     exit(unpack("i", $n) == 0 ? 0 : 1)' "$(pane_format "$1" '#{pane_tty}')"
 }
 
-has_braille() { capture "$1" | braille_cells | grep -q .; }
+has_braille() { capture "$1" | braille_cells | awk 'END { exit NR == 0 }'; }
 no_braille() { ! has_braille "$1"; }
 
 # cycles_pages SESSION: 20 captures 40 ms apart show between 2 and 12
