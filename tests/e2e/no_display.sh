@@ -46,17 +46,25 @@ for driver in dummy offscreen; do
 done
 
 # An X server that takes the connection and never answers, on a display
-# number no one uses.
+# number no one uses: drawn at random, and another drawn should a copy of
+# this test running at the same time have taken it first.
 mkdir -p /tmp/.X11-unix
-for ((number = 4100; number < 4200; number++)); do
-  [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]] || break
-done
-silent_socket=/tmp/.X11-unix/X$number
-"$silent_x_server" "$silent_socket" >"$work/silent" &
-silent_pid=$!
-for ((tries = 0; tries < 100; tries++)); do
-  [[ -s "$work/silent" ]] && break
-  sleep 0.1
+for ((attempt = 0; attempt < 20; attempt++)); do
+  number=$((4100 + RANDOM % 1000))
+  [[ ! -e /tmp/.X11-unix/X$number && ! -e /tmp/.X$number-lock ]] || continue
+  "$silent_x_server" "/tmp/.X11-unix/X$number" >"$work/silent" 2>/dev/null &
+  silent_pid=$!
+  for ((tries = 0; tries < 100; tries++)); do
+    [[ -s "$work/silent" ]] && break
+    kill -0 "$silent_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ $(cat "$work/silent") == ready ]]; then
+    silent_socket=/tmp/.X11-unix/X$number
+    break
+  fi
+  kill "$silent_pid" 2>/dev/null || true
+  silent_pid=
 done
 [[ $(cat "$work/silent") == ready ]] || fail "the silent X server did not start"
 expect_refusal "a silent X server" -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:$number
