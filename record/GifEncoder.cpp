@@ -3,6 +3,8 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "display/Palette.h"
@@ -15,10 +17,6 @@ constexpr int kBitsPerPixel = 4;  // 16 colours
 constexpr std::int64_t kLongestGifDelay = 65535;
 
 using Rectangle = GifEncoder::Rectangle;
-
-int writeToFile(GifFileType* gif, const GifByteType* data, int length) {
-  return int(std::fwrite(data, 1, std::size_t(length), static_cast<std::FILE*>(gif->UserData)));
-}
 
 int countBytes(GifFileType* gif, const GifByteType*, int length) {
   *static_cast<std::size_t*>(gif->UserData) += std::size_t(length);
@@ -79,12 +77,23 @@ std::size_t encodedSize(std::vector<GifPixelType>& pixels, int width, int height
 
 }  // namespace
 
+int GifEncoder::writeOut(GifFileType* gif, const unsigned char* data, int length) {
+  auto* encoder = static_cast<GifEncoder*>(gif->UserData);
+  const std::size_t written = std::fwrite(data, 1, std::size_t(length), encoder->out_);
+  if (written < std::size_t(length) && !encoder->writeError_) encoder->writeError_ = errno;
+  return int(written);
+}
+
+std::string GifEncoder::failure(int gifError) const {
+  return writeError_ ? std::strerror(writeError_) : GifErrorString(gifError);
+}
+
 GifEncoder::GifEncoder(std::FILE* out, int width, int height, Looping looping)
-    : width_(width), height_(height) {
+    : out_(out), width_(width), height_(height) {
   int status = 0;
-  gif_ = EGifOpen(out, writeToFile, &status);
+  gif_ = EGifOpen(this, writeOut, &status);
   if (!gif_) {
-    error_ = GifErrorString(status);
+    error_ = failure(status);
     return;
   }
   EGifSetGifVersion(gif_, true);
@@ -107,7 +116,7 @@ GifEncoder::~GifEncoder() {
 
 bool GifEncoder::check(int status) {
   if (status == GIF_OK) return true;
-  if (error_.empty()) error_ = gif_ ? GifErrorString(gif_->Error) : "GIF encoding failed";
+  if (error_.empty()) error_ = gif_ ? failure(gif_->Error) : "GIF encoding failed";
   return false;
 }
 
@@ -131,8 +140,7 @@ Status GifEncoder::finish(std::int64_t end) {
   int status = 0;
   GifFileType* gif = gif_;
   gif_ = nullptr;
-  if (gif && EGifCloseFile(gif, &status) != GIF_OK && error_.empty())
-    error_ = GifErrorString(status);
+  if (gif && EGifCloseFile(gif, &status) != GIF_OK && error_.empty()) error_ = failure(status);
   if (!error_.empty()) return Failure{error_};
   return {};
 }

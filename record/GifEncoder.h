@@ -53,7 +53,13 @@ class GifEncoder {
   bool put(const Rectangle& area, std::vector<std::uint8_t>& pixels, int transparent,
            std::int64_t delay);
   bool check(int status);
+  // giflib's output function: writes to out_, keeping why a write failed.
+  static int writeOut(GifFileType* gif, const unsigned char* data, int length);
+  // What went wrong: the write's error where there was one, else giflib's.
+  std::string failure(int gifError) const;
 
+  std::FILE* out_;
+  int writeError_ = 0;  // errno of the first write that failed
   GifFileType* gif_ = nullptr;
   int width_, height_;
   std::optional<Frame> previous_, latest_;  // not yet written: the last may still go

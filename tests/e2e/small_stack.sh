@@ -20,7 +20,9 @@ small() {
 step "the window"
 start_xvfb
 ornament=$(small "$real_ornament")
-start window
+# Under AddressSanitizer the window's OpenGL stack leaks at exit from code
+# that is gone by then (see scripts/sanitize): leaks are not looked for here.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" start window
 alive "$program" || fail "window: ended at once"
 kill -TERM "$program"
 expect_end window 10 143

@@ -82,15 +82,27 @@ TEST_F(RecorderLimits, AFileSizeLimitIsAWriteErrorThatLeavesNothing) {
         << args[0] << " ended by " << strsignal(signal) << ": " << err();
     EXPECT_EQ(errLines(), 1) << err();
     EXPECT_NE(err().find(args[1]), std::string::npos) << err();
-    // giflib says "Write failed (disk full?)" in its own words.
-    if (args[0] != "--gif-run") {
-      EXPECT_NE(err().find(std::strerror(EFBIG)), std::string::npos) << err();
-    }
+    EXPECT_NE(err().find(std::strerror(EFBIG)), std::string::npos) << err();
     expectNothingLeft(args[0]);
   }
 }
 
+// AddressSanitizer reserves terabytes of address space for its shadow, more
+// than any memory limit leaves: under it the recorder cannot even start.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryLimitsApply = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryLimitsApply = false;
+#else
+constexpr bool kMemoryLimitsApply = true;
+#endif
+#else
+constexpr bool kMemoryLimitsApply = true;
+#endif
+
 TEST_F(RecorderLimits, AMemoryLimitEndsTheRunInOneLineAndLeavesNothing) {
+  if (!kMemoryLimitsApply) GTEST_SKIP() << "AddressSanitizer needs more address space";
   // How much the video needs depends on the machine (x264 makes a thread a
   // core): some of these limits let it through, whole; the smallest never.
   int refused = 0;
