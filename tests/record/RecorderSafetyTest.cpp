@@ -223,17 +223,19 @@ TEST_F(RecorderSafety, AFullDeviceIsAnErrorAndStaysADevice) {
 
 TEST_F(RecorderSafety, TheProgressBarShowsOnATerminal) {
   // script(1) gives the recorder a terminal and keeps what it wrote there.
-  const std::string command =
-      std::string(ORNAMENT_RECORD) + " --until 20s --video " + out("run.mp4").string();
+  const std::string command = std::string(ORNAMENT_RECORD) + " --until 20s --video " +
+                              out("run.mp4").string() + " --webp " + out("run.webp").string() +
+                              " --loop-video " + out("run-loop.mp4").string();
   const fs::path typescript = dir_ / "typescript";
   const std::string script = "script -q -e -c '" + command + "' " + typescript.string() +
                              " </dev/null >" + (dir_ / "script.out").string() + " 2>&1";
   ASSERT_EQ(std::system(script.c_str()), 0) << read(dir_ / "script.out");
   const std::string shown = read(typescript);
-  EXPECT_NE(shown.find("% recording video"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("% recording WebP, video, loop video"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\033[K"), std::string::npos) << "the bar is drawn in place";
-  EXPECT_NE(shown.find("writing " + out("run.mp4").string()), std::string::npos) << shown;
-  EXPECT_EQ(written(), std::vector<std::string>{"run.mp4"});
+  for (const char* name : {"run.mp4", "run.webp", "run-loop.mp4"})
+    EXPECT_NE(shown.find("writing " + out(name).string()), std::string::npos) << shown;
+  EXPECT_EQ(written(), (std::vector<std::string>{"run-loop.mp4", "run.mp4", "run.webp"}));
 }
 
 TEST_F(RecorderSafety, BadValuesAreRefusedBeforeTheRun) {
