@@ -61,14 +61,16 @@ std::size_t nearest(const testing::RgbFrame& frame, const std::vector<IndexedIma
   return best;
 }
 
-// The loop video is the finished ornament's cycle, whole cycles for 10 s;
-// the WebP is its six pages exactly, with the loop GIF's delays.
+// The loop video is the finished ornament's cycle, whole cycles for 10 s,
+// in the frame asked for; the WebP is its six pages exactly, with the loop
+// GIF's delays.
 TEST_F(RecorderSharing, TheLoopVideoAndTheWebpAreTheFinishedCycle) {
-  const Result r = run("--scale 1 --pages " + out("pages").string() + " --webp " +
+  const Result r = run("--scale 1 --frame 1:1 --pages " + out("pages").string() + " --webp " +
                        out("loop.webp").string() + " --loop-video " + out("loop.mp4").string());
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<IndexedImage> pages;
-  for (int p = 1; p <= 6; ++p) pages.push_back(scalePage(page(p), {1, true}));
+  const PageLook square{{1, true}, FrameShape::Square1x1};
+  for (int p = 1; p <= 6; ++p) pages.push_back(square.of(page(p)));
 
   const auto webp = testing::readWebp(out("loop.webp"));
   ASSERT_TRUE(webp);
@@ -100,7 +102,7 @@ TEST_F(RecorderSharing, TheLoopVideoAndTheWebpAreTheFinishedCycle) {
   EXPECT_EQ(video->codec, "h264");
   EXPECT_EQ(video->pixelFormat, "yuv420p");
   EXPECT_EQ(video->width, 320);
-  EXPECT_EQ(video->height, 240);
+  EXPECT_EQ(video->height, 320);
   EXPECT_EQ(double(video->rateNumerator) / video->rateDenominator, 60.0);
   EXPECT_EQ(video->frameCount, 600);  // 50 cycles of 0.2 s
   EXPECT_EQ(wanted.substr(0, 14), "11223344556611");
