@@ -17,13 +17,15 @@ Ticks pageTicks(std::uint64_t pauseSteps) {
   return Ticks(pauseSteps) * kCountdownStepTicks;
 }
 
-// The playback cycle repeats every this many frames at most; a longer
-// cycle is more than the encoder's references reach.
-int repeatFramesOf(std::uint64_t pauseSteps) {
-  const Ticks cycle = kPlaybackPages * pageTicks(pauseSteps);
-  if (cycle % kVideoFrameTicks != 0 || cycle / kVideoFrameTicks > kMostReferenceFrames)
-    return kMostReferenceFrames;
-  return int(cycle / kVideoFrameTicks);
+// How the loop's pictures repeat: every cycle, and where a page lasts whole
+// frames, each held for that many. A cycle that does not end on a frame
+// repeats only as far as the references reach.
+VideoFormat loopFormat(PageLook look, std::uint64_t pauseSteps) {
+  const Ticks page = pageTicks(pauseSteps);
+  if (page % kVideoFrameTicks != 0 || page / kVideoFrameTicks > kMostReferenceFrames)
+    return {look.width(), look.height(), kMostReferenceFrames, 1};
+  const int hold = int(page / kVideoFrameTicks);
+  return {look.width(), look.height(), kPlaybackPages * hold, hold};
 }
 
 }  // namespace
@@ -45,8 +47,7 @@ int loopVideoPage(std::int64_t frame, std::uint64_t pauseSteps) {
 
 Result<std::unique_ptr<VideoSink>> LoopVideo::openEncoder(const std::string& temporary,
                                                           PageLook look, std::uint64_t pauseSteps) {
-  auto encoder =
-      openVideoSink(temporary, {look.width(), look.height(), repeatFramesOf(pauseSteps)});
+  auto encoder = openVideoSink(temporary, loopFormat(look, pauseSteps));
   if (!encoder) return encoder.failure();
   if (!(*encoder)->error().empty()) return Failure{(*encoder)->error()};
   return encoder;
@@ -77,7 +78,9 @@ Status LoopVideo::finish(const RunEnd& end) {
     return Failure{text};
   }
   // Another speed: the references are to reach back its cycle instead.
-  if (repeatFramesOf(end.pauseSteps) != repeatFramesOf(kStartUpFrameDelay)) {
+  const VideoFormat started = loopFormat(look_, kStartUpFrameDelay),
+                    wanted = loopFormat(look_, end.pauseSteps);
+  if (wanted.repeatFrames != started.repeatFrames || wanted.holdFrames != started.holdFrames) {
     encoder_.reset();
     auto encoder = openEncoder(file_.temporaryPath(), look_, end.pauseSteps);
     if (!encoder) return Failure{file_.path() + ": " + encoder.error()};

@@ -32,9 +32,20 @@ int encoderThreads(int height) {
 // look-ahead, macroblock tree or adaptive quantisation: each would spend
 // fewer bits on the frames that later ones copy, and hold frames in memory.
 // More colour precision than brightness, so that small dots keep theirs.
+//
+// Where every picture is held for several frames and its cycle is longer
+// than the references reach, the copies are B-frames in a fixed pattern,
+// which nothing refers to: the references then keep only each picture's
+// first frame and reach back the whole cycle.
 std::string x264Parameters(const VideoFormat& format) {
-  const int references = std::clamp(format.repeatFrames, 1, kMostReferenceFrames);
-  return "bframes=0:ref=" + std::to_string(references) +
+  std::string frames =
+      "bframes=0:ref=" + std::to_string(std::clamp(format.repeatFrames, 1, kMostReferenceFrames));
+  const int hold = format.holdFrames;
+  if (hold > 1 && format.repeatFrames > kMostReferenceFrames && format.repeatFrames % hold == 0 &&
+      format.repeatFrames / hold <= kMostReferenceFrames)
+    frames = "bframes=" + std::to_string(hold - 1) +
+             ":b-adapt=0:b-pyramid=none:ref=" + std::to_string(format.repeatFrames / hold);
+  return frames +
          ":qp=20:mbtree=0:aq-mode=0:rc-lookahead=0:sync-lookahead=0:lookahead-threads=1"
          ":sliced-threads=0:scenecut=0:chroma-qp-offset=-6";
 }

@@ -47,7 +47,7 @@ Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path,
   const auto open = loadModule();
   if (!open) return open.failure();
   return std::unique_ptr<VideoSink>(
-      (*open)(path.c_str(), format.width, format.height, format.repeatFrames));
+      (*open)(path.c_str(), format.width, format.height, format.repeatFrames, format.holdFrames));
 }
 
 }  // namespace ornament

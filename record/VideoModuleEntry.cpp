@@ -1,7 +1,7 @@
 // The video module's entry point: the encoder, built with FFmpeg's libraries.
 #include "record/VideoEncoder.h"
 
-extern "C" __attribute__((visibility("default"))) ornament::VideoSink* ornament_open_video_sink_2(
-    const char* path, int width, int height, int repeatFrames) {
-  return new ornament::VideoEncoder(path, {width, height, repeatFrames});
+extern "C" __attribute__((visibility("default"))) ornament::VideoSink* ornament_open_video_sink_3(
+    const char* path, int width, int height, int repeatFrames, int holdFrames) {
+  return new ornament::VideoEncoder(path, {width, height, repeatFrames, holdFrames});
 }

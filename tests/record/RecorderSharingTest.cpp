@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
 
 #include "display/Palette.h"
 #include "record/FrameFiles.h"
@@ -107,6 +108,37 @@ TEST_F(RecorderSharing, TheLoopVideoAndTheWebpAreTheFinishedCycle) {
   EXPECT_EQ(video->frameCount, 600);  // 50 cycles of 0.2 s
   EXPECT_EQ(wanted.substr(0, 14), "11223344556611");
   EXPECT_EQ(shown, wanted);
+}
+
+// At half the speed a page lasts four frames and the cycle 24, beyond the
+// references H.264 keeps: the loop is still the cycle, frame for frame, and
+// its repeats still cost next to nothing.
+TEST_F(RecorderSharing, TheLoopVideoOfASlowerCycle) {
+  const Result r = run("--scale 1 --key 40.4s:left --until 42s --pages " + out("pages").string() +
+                       " --loop-video " + out("slow.mp4").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<IndexedImage> pages;
+  for (int p = 1; p <= 6; ++p) pages.push_back(scalePage(page(p), {1, true}));
+  std::string shown, wanted;
+  const auto video = testing::readVideo(
+      out("slow.mp4"), [](int) { return true; },
+      [&](int k, const testing::RgbFrame& frame) {
+        shown += char('0' + 1 + nearest(frame, pages));
+        wanted += char('0' + loopVideoPage(k, 46));
+      });
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->frameCount, 600);  // 25 cycles of 0.4 s
+  EXPECT_EQ(wanted.substr(0, 10), "1111222233");
+  EXPECT_EQ(shown, wanted);
+  std::vector<long long> presented(video->presentationTimes.begin(),
+                                   video->presentationTimes.end());
+  for (std::size_t k = 0; k < presented.size(); ++k) ASSERT_EQ(presented[k], (long long)k);
+  // The first cycle's frames and the last's, in the file's order.
+  const auto& bytes = video->packetBytes;
+  ASSERT_EQ(bytes.size(), 600u);
+  const long long first = std::accumulate(bytes.begin(), bytes.begin() + 24, 0LL);
+  const long long last = std::accumulate(bytes.end() - 24, bytes.end(), 0LL);
+  EXPECT_LT(last * 10, first) << first << " bytes for the first cycle, " << last << " the last";
 }
 
 // Each framing's size and the picture's place in it, in the frames exactly
