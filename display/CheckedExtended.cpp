@@ -5,21 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/X87Image.h"
+
 namespace ornament {
 
 namespace {
 std::uint64_t checked = 0;
-
-struct Image {
-  std::uint16_t signAndExponent;
-  std::uint64_t significand;
-};
-Image imageOf(long double value) {
-  Image image;
-  std::memcpy(&image.significand, &value, 8);
-  std::memcpy(&image.signAndExponent, reinterpret_cast<const char*>(&value) + 8, 2);
-  return image;
-}
 
 [[noreturn]] void mismatch(const char* operation, const char* detail) {
   std::fprintf(stderr, "ornament: the software extended type differs from the x87 in %s: %s\n",
@@ -40,15 +31,14 @@ struct Report {
 CheckedExtended::CheckedExtended(SoftExtended soft, long double native, const char* operation)
     : soft_(soft), native_(native) {
   ++checked;
-  const Image image = imageOf(native);
-  if (image.signAndExponent == soft.x87SignAndExponent() &&
-      image.significand == soft.x87Significand())
-    return;
+  if (sameImage(soft, native)) return;
+  const SoftExtended image = softOf(native);
   char detail[96];
-  std::snprintf(
-      detail, sizeof detail, "soft %04x:%016llx, x87 %04x:%016llx",
-      unsigned(soft.x87SignAndExponent()), static_cast<unsigned long long>(soft.x87Significand()),
-      unsigned(image.signAndExponent), static_cast<unsigned long long>(image.significand));
+  std::snprintf(detail, sizeof detail, "soft %04x:%016llx, x87 %04x:%016llx",
+                unsigned(soft.x87SignAndExponent()),
+                static_cast<unsigned long long>(soft.x87Significand()),
+                unsigned(image.x87SignAndExponent()),
+                static_cast<unsigned long long>(image.x87Significand()));
   mismatch(operation, detail);
 }
 

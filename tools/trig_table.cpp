@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <utility>
 
 #include "display/Display.h"
 #include "display/HeadlessBackend.h"
+#include "display/X87Image.h"
 #include "frame/DrawingState.h"
 #include "frame/ExtendedTrig.h"
 #include "frame/StartUp.h"
@@ -25,20 +25,11 @@ using ornament::Extended;
 // the order that sorts the table.
 using Bits = std::pair<std::uint16_t, std::uint64_t>;
 Bits bitsOf(Extended value) {
-  unsigned char bytes[sizeof(Extended)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  Bits bits;
-  std::memcpy(&bits.second, bytes, 8);
-  std::memcpy(&bits.first, bytes + 8, 2);
-  return bits;
+  const ornament::SoftExtended soft = ornament::softOf(value);
+  return {soft.x87SignAndExponent(), soft.x87Significand()};
 }
 Extended valueOf(Bits bits) {
-  Extended value = 0;
-  unsigned char bytes[sizeof(Extended)] = {};
-  std::memcpy(bytes, &bits.second, 8);
-  std::memcpy(bytes + 8, &bits.first, 2);
-  std::memcpy(&value, bytes, sizeof bytes);
-  return value;
+  return ornament::nativeOf(ornament::SoftExtended::fromX87(bits.first, bits.second));
 }
 
 std::set<Bits> sineArguments, arcTangentArguments;

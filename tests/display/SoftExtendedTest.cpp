@@ -13,26 +13,10 @@
 #include <vector>
 
 #include "display/SoftExtended.h"
+#include "display/X87Image.h"
 
 namespace ornament {
 namespace {
-
-long double nativeOf(SoftExtended value) {
-  const std::uint64_t significand = value.x87Significand();
-  const std::uint16_t signAndExponent = value.x87SignAndExponent();
-  long double native = 0;
-  std::memcpy(&native, &significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&native) + 8, &signAndExponent, 2);
-  return native;
-}
-
-SoftExtended softOf(long double native) {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, &native, 8);
-  std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&native) + 8, 2);
-  return SoftExtended::fromX87(signAndExponent, significand);
-}
 
 std::string bitsOf(long double native) {
   const SoftExtended soft = softOf(native);

@@ -7,21 +7,13 @@
 #include <cstring>
 #include <random>
 
+#include "display/X87Image.h"
 #include "frame/ExtendedTrig.h"
 #include "frame/TrigFallback.h"
 
 namespace ornament {
 namespace {
 #include "frame/TrigTable.inc"
-
-long double nativeOf(SoftExtended value) {
-  const std::uint64_t significand = value.x87Significand();
-  const std::uint16_t signAndExponent = value.x87SignAndExponent();
-  long double native = 0;
-  std::memcpy(&native, &significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&native) + 8, &signAndExponent, 2);
-  return native;
-}
 
 SoftExtended softOf(X87Bits bits) {
   return SoftExtended::fromX87(bits.signAndExponent, bits.significand);

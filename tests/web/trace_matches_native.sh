@@ -34,6 +34,26 @@ scripts=(
   "pauses beyond 2^24 steps|--key #2:enter $(for i in $(seq 1 22); do printf -- '--key #%d:left ' $((2 * i + 3)); done)--until 200000s"
 )
 
+# And ORNAMENT_RANDOM_SCRIPTS random ones (default none): Enter, Esc, the
+# arrows and a letter at random moments, from a seed that is printed and
+# that ORNAMENT_TRACE_SEED replays.
+random_scripts=${ORNAMENT_RANDOM_SCRIPTS:-0}
+if ((random_scripts > 0)); then
+  seed=${ORNAMENT_TRACE_SEED:-$RANDOM$RANDOM}
+  echo "random key scripts from seed $seed (ORNAMENT_TRACE_SEED=$seed replays them)"
+  while IFS= read -r line; do scripts+=("$line"); done < <(awk -v n="$random_scripts" -v seed="$seed" '
+    BEGIN {
+      srand(seed)
+      split("enter esc left right K x", names, " ")
+      for (i = 1; i <= n; i++) {
+        line = "random " i "|"
+        for (k = int(rand() * 8) + 1; k > 0; k--)
+          line = line sprintf("--key %.2fs:%s ", rand() * 60, names[int(rand() * 6) + 1])
+        print line sprintf("--until %ds", 30 + int(rand() * 50))
+      }
+    }')
+fi
+
 failures=0
 for entry in "${scripts[@]}"; do
   name=${entry%%|*}
