@@ -24,8 +24,10 @@ seat * hide_cursor 1
 CONFIG
 chmod 644 "$work/sway.config"
 
+# The sanitizers' settings pass, for a sanitized build's program.
 nobody=(setpriv --reuid nobody --regid nogroup --clear-groups env -i PATH=/usr/bin:/bin
-        HOME="$work" XDG_RUNTIME_DIR="$work/run")
+        HOME="$work" XDG_RUNTIME_DIR="$work/run" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS}
+        ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS})
 compositor= keyboard=
 trap 'for p in $keyboard $compositor; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; cleanup' EXIT
 

@@ -14,7 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
 saver=
 as_nobody() {
   setpriv --reuid nobody --regid nogroup --clear-groups \
-    env -i HOME="$work/home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
+    env -i HOME="$work/home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} \
+    ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} "$@"
 }
 stop_saver() {
   if [[ -n "$saver" ]]; then
