@@ -9,17 +9,19 @@
 #
 #   bench/measure_slow_terminal.sh [RATE...]  (default: unlimited 50000 5000;
 #                                              build/ must be built)
+#
+# ORNAMENT_TERM=PATH measures another build of ornament-term.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 read -r -a rates <<<"${*:-0 50000 5000}"
-term_bin=$(realpath build/apps/ornament-term)
+term_bin=$(realpath "${ORNAMENT_TERM:-build/apps/ornament-term}")
 record_bin=$(realpath build/apps/ornament-record)
 link_bin=$(realpath build/tests/e2e/e2e_slow_link)
 # shellcheck source=../tests/e2e/terminal_lib.sh
 source tests/e2e/terminal_lib.sh
 
 measure() {
-  local rate=$1 name="rate$1" start command="$term_bin"
+  local rate=$1 name="rate$1-$$" start command="$term_bin"
   ((rate == 0)) || command="$link_bin $rate $term_bin"
   start=$(date +%s%N)
   tm new-session -d -s "$name" -x 160 -y 60 \
