@@ -154,6 +154,17 @@ wait_for 10 alternate_off shell || fail "shell: Ctrl+C did not end the program"
 tm send-keys -t shell 'echo $? > shell.status.tmp; stty -g > shell.after; mv shell.status.tmp shell.status' Enter
 check_ending shell 130
 
+# ---- LINES and COLUMNS exported ---------------------------------------------
+# A shell's LINES=5 COLUMNS=5, exported, do not shrink the picture: the
+# terminal's own size wins.
+printf '#!/bin/sh\nLINES=5 COLUMNS=5 exec %q\n' "$term_bin" >"$work/envsize.sh"
+chmod +x "$work/envsize.sh"
+start_run envsize 100 40 "" "$work/envsize.sh"
+wait_for 30 check_picture envsize 0 1 100 38 94 91 ||
+  fail "envsize: with LINES=5 COLUMNS=5 exported, no 100 x 38 picture in a 100 x 40 pane"
+kill_program envsize TERM
+check_ending envsize 143 exit
+
 # ---- A crash and a hang-up ------------------------------------------------
 start_run crash 100 40 ""
 start_run hangup 100 40 ""
