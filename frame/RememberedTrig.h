@@ -10,12 +10,13 @@
 
 namespace ornament {
 
-// The extended sine and cosine, remembered. The drawers take them of a few
-// hundred different arguments in all, hundreds of thousands of times, and
-// the library's extended functions spend most of their time reducing the
-// argument. The same function of the same argument always gives the same
-// value, so a result looked up by the exact argument is the result the
-// library gives; nothing is ever computed another way.
+// The extended sine and cosine (frame/ExtendedTrig.h), remembered. The
+// drawers take them of a few hundred different arguments in all, hundreds of
+// thousands of times, and the library's extended functions spend most of
+// their time reducing the argument. The same function of the same argument
+// always gives the same value, so a result looked up by the exact argument
+// is the result extendedSineAndCosine gives; nothing is ever computed
+// another way.
 class RememberedTrig {
  public:
   using SineAndCosine = ornament::SineAndCosine;
