@@ -14,6 +14,8 @@ term_bin=$(realpath "$1")
 record_bin=$(realpath "$2")
 # shellcheck source=terminal_lib.sh
 source "$(dirname "$0")/terminal_lib.sh"
+# shellcheck source=picture_speed.sh
+source "$(dirname "$0")/picture_speed.sh"
 
 now_ms() { date +%s%3N; }
 # When the run ended: the moment its ending was written down, in ms.
@@ -52,30 +54,6 @@ held() {
   echo "measured: $name: $(($(ended_at_ms "$name") - from)) ms and $repeats repeats from the first press to the end"
 }
 
-# changes_within NAME SECONDS: how often the picture changed, captured as
-# often as tmux allows for SECONDS. A busy machine can only miss changes.
-changes_within() {
-  local name=$1 until last="" now changes=0
-  until=$(($(now_ms) + $2 * 1000))
-  while (($(now_ms) < until)); do
-    now=$(capture "$name" | md5sum)
-    [[ -n $last && $now != "$last" ]] && changes=$((changes + 1))
-    last=$now
-    sleep 0.02
-  done
-  echo "$changes"
-}
-
-# Each arrow doubles a page's time: three make it 8/30 s, four 16/30 s. Had
-# one been lost, twice as many changes would show.
-slows_to() {
-  local name=$1 most=$2 changes
-  sleep 1 # for the arrows to be read, one a cycle
-  changes=$(changes_within "$name" 4)
-  ((changes <= most)) || fail "$name: $changes changes of the picture in 4 s, not at most $most"
-  pass "$name: $changes changes of the picture in 4 s (at most $most)"
-}
-
 # ---- the cases --------------------------------------------------------------
 to_playback enter
 ended_after enter Enter
@@ -95,9 +73,9 @@ done
 
 to_playback arrows
 tm send-keys -t arrows Left Left Left
-slows_to arrows 20
+slows_to arrows 20 capture arrows
 tm send-keys -t arrows Left
-slows_to arrows 10
+slows_to arrows 10 capture arrows
 ended_after arrows Escape
 
 # While drawing, keys other than Enter are read and ignored, as before.

@@ -14,6 +14,7 @@ set -euo pipefail
 ornament=$1
 
 source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/picture_speed.sh"
 
 now_ms() { date +%s%3N; }
 
@@ -43,28 +44,10 @@ ends_after() {
   expect_end "$name" 5
 }
 
-# changes_within NAME SECONDS: how often the picture changed, shot as often as
-# import allows for SECONDS. A busy machine can only miss changes.
-changes_within() {
-  local name=$1 until last="" now changes=0
-  until=$(($(now_ms) + $2 * 1000))
-  while (($(now_ms) < until)); do
-    shot "$name"
-    now=$(md5sum <"$work/$name.ppm")
-    [[ -n $last && $now != "$last" ]] && changes=$((changes + 1))
-    last=$now
-  done
-  echo "$changes"
-}
-
-# Each arrow doubles a page's time: three make it 8/30 s, four 16/30 s. Had
-# one been lost, twice as many changes would show.
-slows_to() {
-  local name=$1 most=$2 changes
-  sleep 1 # for the arrows to be read, one a cycle
-  changes=$(changes_within "$name" 4)
-  ((changes <= most)) || fail "$name: $changes changes of the picture in 4 s, not at most $most"
-  echo "-- $name: $changes changes of the picture in 4 s (at most $most)"
+# picture NAME: a screenshot of the window, on standard output.
+picture() {
+  shot "$1"
+  cat "$work/$1.ppm"
 }
 
 step "starting Xvfb"
@@ -92,9 +75,9 @@ done
 step "three quick left arrows count three times; one more halves the speed"
 to_playback arrows
 keys Left Left Left
-slows_to arrows 20
+slows_to arrows 20 picture arrows
 keys Left
-slows_to arrows 10
+slows_to arrows 10 picture arrows
 ends_after arrows Escape
 
 step "while drawing, keys other than Enter change nothing"
