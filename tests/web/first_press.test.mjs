@@ -5,20 +5,10 @@
 // drawn only Enter does anything. One case a page; each prints
 // how long the page took from the key to its end, on the page's own clock.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, openRunningPage, startServer, waitFor } from './support.mjs';
+import { test } from 'node:test';
+import { freshPageForEachTest, waitFor } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const withPage = freshPageForEachTest();
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const ended = (page) => page.evaluate(() => window.ornament.state === 'ended');
@@ -62,17 +52,12 @@ const endings = [
 ];
 
 for (const { name, typing, fromDrawing } of endings) {
-  test(name, async () => {
-    const { page, context, screen } = await openRunningPage(browser, server.origin);
-    try {
-      if (fromDrawing) await screen.waitForGrowth('the drawing');
-      else await startPlayback(page, screen);
-      const ms = await timeToEnd(page, screen, () => typing(page));
-      console.log(`${name}: ${ms.toFixed(0)} ms from the key to the end`);
-    } finally {
-      await context.close();
-    }
-  });
+  test(name, () => withPage(async ({ page, screen }) => {
+    if (fromDrawing) await screen.waitForGrowth('the drawing');
+    else await startPlayback(page, screen);
+    const ms = await timeToEnd(page, screen, () => typing(page));
+    console.log(`${name}: ${ms.toFixed(0)} ms from the key to the end`);
+  }));
 }
 
 // The rate of pictures before and after the keys: each left arrow halves it.
@@ -84,25 +69,19 @@ const speeds = [
 ];
 
 for (const { name, keys, ratio } of speeds) {
-  test(name, async () => {
-    const { page, context, screen } = await openRunningPage(browser, server.origin);
-    try {
-      await startPlayback(page, screen);
-      const normal = await screen.rateAfter(await screen.now(), 2500);
-      for (const key of keys) await page.keyboard.press(key);
-      const slower = await screen.rateAfter(await screen.now(), 5000, 1000);
-      const [low, high] = ratio;
-      assert.ok(slower / normal > low && slower / normal < high,
-        `${slower.toFixed(2)} pictures a second after the keys, ${normal.toFixed(1)} before`);
-    } finally {
-      await context.close();
-    }
-  });
+  test(name, () => withPage(async ({ page, screen }) => {
+    await startPlayback(page, screen);
+    const normal = await screen.rateAfter(await screen.now(), 2500);
+    for (const key of keys) await page.keyboard.press(key);
+    const slower = await screen.rateAfter(await screen.now(), 5000, 1000);
+    const [low, high] = ratio;
+    assert.ok(slower / normal > low && slower / normal < high,
+      `${slower.toFixed(2)} pictures a second after the keys, ${normal.toFixed(1)} before`);
+  }));
 }
 
-test('keys while drawing: Esc and the arrows change nothing, Enter starts playback', async () => {
-  const { page, context, screen } = await openRunningPage(browser, server.origin);
-  try {
+test('keys while drawing: Esc and the arrows change nothing, Enter starts playback', () =>
+  withPage(async ({ page, screen }) => {
     await screen.waitForGrowth('before the keys');
     for (const key of ['Escape', 'ArrowLeft', 'ArrowLeft', 'ArrowRight', 'x']) await page.keyboard.press(key);
     await screen.waitForGrowth('after the keys');
@@ -110,7 +89,4 @@ test('keys while drawing: Esc and the arrows change nothing, Enter starts playba
     await startPlayback(page, screen);
     const rate = await screen.rateAfter(await screen.now(), 2500);
     assert.ok(rate > 20 && rate < 40, `playback at ${rate.toFixed(1)} pictures a second`);
-  } finally {
-    await context.close();
-  }
-});
+  }));
