@@ -17,18 +17,10 @@ rounds=${1:-5}
 runs=${2:-20}
 yardstick_commit=f24e00a
 ours=build/apps/ornament-record
-yard_dir=build/yardstick-$yardstick_commit
-yardstick=$yard_dir/build/apps/ornament-record
 run_args=(--key '#16912:esc')
 
-if [[ ! -x "$yardstick" ]]; then
-  rm -rf "$yard_dir"
-  mkdir -p "$yard_dir/src"
-  git archive "$yardstick_commit" | tar -x -C "$yard_dir/src"
-  cmake -S "$yard_dir/src" -B "$yard_dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$yard_dir/build" --target ornament-record -j"$(nproc)" >/dev/null
-fi
+source bench/yardstick.sh
+yardstick=$(built_yardstick "$yardstick_commit" ornament-record)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

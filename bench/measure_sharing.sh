@@ -21,17 +21,9 @@ cd "$(dirname "$0")/.."
 yardstick_commit=357679f
 ours=build/apps/ornament-record
 ssim=build/bench/video-ssim
-yard_dir=build/yardstick-$yardstick_commit
-yardstick=$yard_dir/build/apps/ornament-record
 
-if [[ ! -x "$yardstick" ]]; then
-  rm -rf "$yard_dir"
-  mkdir -p "$yard_dir/src"
-  git archive "$yardstick_commit" | tar -x -C "$yard_dir/src"
-  cmake -S "$yard_dir/src" -B "$yard_dir/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBUILD_TESTING=OFF >/dev/null
-  cmake --build "$yard_dir/build" --target ornament-record ornament_video -j6 >/dev/null
-fi
+source bench/yardstick.sh
+yardstick=$(built_yardstick "$yardstick_commit" ornament-record ornament_video)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

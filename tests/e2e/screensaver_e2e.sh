@@ -40,7 +40,7 @@ start_saver() {
   program=$!
 }
 quiet() { [[ ! -s "$work/err.$1" ]] || fail "$1: said on standard error: $(cat "$work/err.$1")"; }
-viewable() { xwininfo -id "$window" | grep -q "Map State: IsViewable"; }
+viewable() { xwininfo -id "$window" | grep "Map State: IsViewable" >/dev/null; }
 
 # How many lit pixels a shot $1 shows: grows while the ornament is drawn.
 lit() { convert "$work/$1.ppm" -fill white +opaque black -format '%[fx:int(mean*w*h)]' info:; }

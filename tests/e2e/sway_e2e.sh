@@ -52,7 +52,7 @@ plug_keyboard() {
   if [[ -n $keyboard ]]; then kill "$keyboard"; wait "$keyboard" 2>/dev/null || true; fi
   "${client[@]}" wtype -k Shift_L -s 3600000 &
   keyboard=$!
-  has_keyboard() { swaymsg -t get_seats | grep -q '"capabilities": [1-9]'; }
+  has_keyboard() { swaymsg -t get_seats | grep '"capabilities": [1-9]' >/dev/null; }
   eventually 10 has_keyboard >/dev/null || fail "the seat has no keyboard"
 }
 
@@ -69,7 +69,7 @@ keys() {
   for key in "$@"; do args+=(-k "$key"); done
   "${client[@]}" wtype "${args[@]}"
 }
-app_id_shown() { swaymsg -t get_tree | grep -q '"app_id": "ornament"'; }
+app_id_shown() { swaymsg -t get_tree | grep '"app_id": "ornament"' >/dev/null; }
 start_wayland() {
   local name=$1
   shift

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,16 @@ class RecorderTest : public ::testing::Test {
   std::vector<std::string> written() const { return namesIn(out_); }
   // What it left in the temporary directory.
   int strayTemporaries() const { return int(namesIn(dir_ / "tmp").size()); }
+  // Files in the folders the recorder is making its outputs in (a folder
+  // output's temporary, or the folder itself): how far a run has got.
+  int filesUnderWay() const {
+    int count = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(out_, ignored))
+      if (entry.is_directory())
+        count += int(std::distance(std::filesystem::directory_iterator(entry.path(), ignored), {}));
+    return count;
+  }
 
   std::filesystem::path dir_, out_;
 };

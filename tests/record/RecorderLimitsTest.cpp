@@ -51,15 +51,6 @@ class RecorderLimits : public testing::RecorderTest {
     const std::string text = err();
     return int(std::count(text.begin(), text.end(), '\n'));
   }
-  // Files in the folders the recorder is making its outputs in.
-  int filesUnderWay() const {
-    int count = 0;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(out_, ignored))
-      if (entry.is_directory())
-        count += int(std::distance(fs::directory_iterator(entry.path(), ignored), {}));
-    return count;
-  }
   void expectNothingLeft(const std::string& what) const {
     EXPECT_EQ(written(), std::vector<std::string>{}) << what;
     EXPECT_EQ(strayTemporaries(), 0) << what;

@@ -81,17 +81,9 @@ TEST_F(RecorderSafety, AnInterruptedRecordingLeavesNothingBehind) {
                              out("run.gif"), "--frames", out("frames"), "--gif", out("loop.gif")});
     // Wait until the run is well under way: frames are being written.
     const auto deadline = std::chrono::steady_clock::now() + 120s;
-    const auto framesSoFar = [&] {
-      int count = 0;
-      std::error_code ignored;
-      for (const auto& entry : fs::directory_iterator(out_, ignored))
-        if (entry.is_directory())
-          count += int(std::distance(fs::directory_iterator(entry.path(), ignored), {}));
-      return count;
-    };
-    while (framesSoFar() < 50 && std::chrono::steady_clock::now() < deadline)
+    while (filesUnderWay() < 50 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(10ms);
-    ASSERT_GE(framesSoFar(), 50) << "the recording never got going";
+    ASSERT_GE(filesUnderWay(), 50) << "the recording never got going";
     kill(pid, signal);
     const int status = wait(pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal);
