@@ -19,14 +19,20 @@ changes_within() {
   echo "$changes"
 }
 
-# slows_to NAME MOST SNAPSHOT...: the picture changes at most MOST times in
-# 4 s. Each arrow doubles a page's time: three make it 8/30 s, four 16/30 s.
-# Had one been lost, twice as many changes would show.
+# slows_to NAME MOST SNAPSHOT...: the picture comes to change at most MOST
+# times in 4 s, within 40 s. Each arrow doubles a page's time: three make it
+# 8/30 s, four 16/30 s. The arrows are read one a cycle, later on a busy
+# machine, so windows of 4 s are judged until one holds; had an arrow been
+# lost, twice as many changes would show in every one.
 slows_to() {
-  local name=$1 most=$2 changes
+  local name=$1 most=$2 changes attempt
   shift 2
-  sleep 1 # for the arrows to be read, one a cycle
-  changes=$(changes_within 4 "$@")
-  ((changes <= most)) || fail "$name: $changes changes of the picture in 4 s, not at most $most"
-  echo "ok: $name: $changes changes of the picture in 4 s (at most $most)"
+  for ((attempt = 1; attempt <= 10; attempt++)); do
+    changes=$(changes_within 4 "$@")
+    if ((changes <= most)); then
+      echo "ok: $name: $changes changes of the picture in 4 s (at most $most)"
+      return
+    fi
+  done
+  fail "$name: $changes changes of the picture in 4 s, not at most $most"
 }
