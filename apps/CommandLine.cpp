@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "apps/PrintableText.h"
+#include "base/PrintableText.h"
 
 namespace ornament {
 

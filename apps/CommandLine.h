@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "display/WholeNumber.h"
+#include "base/WholeNumber.h"
 
 namespace ornament {
 

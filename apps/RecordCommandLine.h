@@ -7,7 +7,7 @@
 
 #include "apps/CommandLine.h"
 #include "record/RecordOptions.h"
-#include "record/Result.h"
+#include "base/Result.h"
 
 namespace ornament {
 

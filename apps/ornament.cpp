@@ -8,7 +8,7 @@
 #include <string>
 
 #include "apps/CommandLine.h"
-#include "apps/PrintableText.h"
+#include "base/PrintableText.h"
 #include "display/Display.h"
 #include "display/terminal/TerminalBackend.h"
 #include "display/window/ForeignWindow.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/PrintableText.h"
+#include "base/PrintableText.h"
 #include "apps/RecordCommandLine.h"
 #include "display/Display.h"
 #include "frame/Program.h"

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "bench/PlaybackPages.h"
-#include "display/WholeNumber.h"
+#include "base/WholeNumber.h"
 #include "display/window/PagePixels.h"
 #include "display/window/WindowLayout.h"
 

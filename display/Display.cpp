@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "display/Extended.h"
+#include "x87/Extended.h"
 
 namespace ornament {
 

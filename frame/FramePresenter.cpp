@@ -1,6 +1,6 @@
 #include "frame/FramePresenter.h"
 
-#include "frame/Arithmetic.h"
+#include "x87/Arithmetic.h"
 #include "frame/Pacing.h"
 #include "frame/PlaybackPages.h"
 

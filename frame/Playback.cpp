@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frame/Arithmetic.h"
+#include "x87/Arithmetic.h"
 #include "frame/FramePresenter.h"
 #include "frame/Pacing.h"
 

@@ -1,6 +1,6 @@
 #include "frame/StartUp.h"
 
-#include "frame/Arithmetic.h"
+#include "x87/Arithmetic.h"
 #include "frame/Pacing.h"
 
 namespace ornament {

@@ -1,6 +1,6 @@
 #include "ornament/GridDrawer.h"
 
-#include "frame/Arithmetic.h"
+#include "x87/Arithmetic.h"
 
 namespace ornament {
 

@@ -1,6 +1,6 @@
 #include "ornament/RosetteDrawer.h"
 
-#include "frame/Arithmetic.h"
+#include "x87/Arithmetic.h"
 #include "frame/FramePresenter.h"
 
 namespace ornament {

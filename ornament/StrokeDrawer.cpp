@@ -1,7 +1,7 @@
 #include "ornament/StrokeDrawer.h"
 
-#include "frame/Arithmetic.h"
-#include "frame/ExtendedTrig.h"
+#include "x87/Arithmetic.h"
+#include "x87/ExtendedTrig.h"
 #include "frame/FramePresenter.h"
 
 namespace ornament {

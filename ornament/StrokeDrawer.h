@@ -2,7 +2,7 @@
 
 #include "display/Display.h"
 #include "frame/DrawingState.h"
-#include "frame/RememberedTrig.h"
+#include "x87/RememberedTrig.h"
 
 namespace ornament {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "record/Result.h"
+#include "base/Result.h"
 
 namespace ornament {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "record/Result.h"
+#include "base/Result.h"
 
 namespace ornament {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "record/Result.h"
+#include "base/Result.h"
 
 namespace ornament {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "record/ImageScale.h"
-#include "record/Result.h"
+#include "base/Result.h"
 
 struct GifFileType;
 

@@ -7,7 +7,7 @@
 #include "display/Screen.h"
 #include "frame/PlaybackPages.h"
 #include "record/ImageScale.h"
-#include "record/Result.h"
+#include "base/Result.h"
 
 namespace ornament {
 

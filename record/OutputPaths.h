@@ -3,7 +3,7 @@
 #include <string>
 
 #include "record/OutputTable.h"
-#include "record/Result.h"
+#include "base/Result.h"
 
 namespace ornament {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "display/Screen.h"
-#include "record/Result.h"
+#include "base/Result.h"
 
 namespace ornament {
 

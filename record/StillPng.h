@@ -4,7 +4,7 @@
 
 #include "display/Screen.h"
 #include "record/ImageScale.h"
-#include "record/Result.h"
+#include "base/Result.h"
 
 namespace ornament {
 

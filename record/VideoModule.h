@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "record/Result.h"
+#include "base/Result.h"
 #include "record/Yuv420.h"
 
 namespace ornament {

@@ -1,9 +1,9 @@
-// Writes frame/TrigTable.inc: the x86-64 GNU C library's extended sine,
+// Writes x87/TrigTable.generated.inc: the x86-64 GNU C library's extended sine,
 // cosine and arc tangent of every argument the drawing takes, for the
 // software build, which has no x87 to ask. The arguments do not depend on
 // the keys: a key can only end the drawing early. Run on x86-64 Linux, in
 // the native build:
-//   build/tools/trig_table > frame/TrigTable.inc
+//   build/tools/trig_table > x87/TrigTable.generated.inc
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,9 +12,9 @@
 
 #include "display/Display.h"
 #include "display/HeadlessBackend.h"
-#include "display/X87Image.h"
+#include "x87/X87Image.h"
 #include "frame/DrawingState.h"
-#include "frame/ExtendedTrig.h"
+#include "x87/ExtendedTrig.h"
 #include "frame/StartUp.h"
 #include "ornament/GridDrawer.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "display/WholeNumber.h"
+#include "base/WholeNumber.h"
 
 namespace ornament {
 

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "display/WholeNumber.h"
+#include "base/WholeNumber.h"
 #include "display/window/XErrors.h"
 
 // Last: Xlib defines macros with common names (None, Status, Bool).

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "display/WholeNumber.h"
+#include "base/WholeNumber.h"
 
 namespace ornament {
 

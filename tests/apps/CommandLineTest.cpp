@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "apps/CommandLine.h"
-#include "apps/PrintableText.h"
+#include "base/PrintableText.h"
 
 namespace ornament {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "apps/PrintableText.h"
+#include "base/PrintableText.h"
 #include "apps/RecordCommandLine.h"
 
 namespace ornament {

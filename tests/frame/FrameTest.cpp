@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/Arithmetic.h"
+#include "x87/Arithmetic.h"
 #include "frame/FramePresenter.h"
 #include "frame/Playback.h"
 #include "frame/Program.h"

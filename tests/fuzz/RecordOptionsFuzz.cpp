@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "apps/PrintableText.h"
+#include "base/PrintableText.h"
 #include "apps/RecordCommandLine.h"
 
 namespace {

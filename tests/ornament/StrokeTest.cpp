@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "frame/ExtendedTrig.h"
+#include "x87/ExtendedTrig.h"
 #include "frame/FramePresenter.h"
 #include "frame/StartUp.h"
 #include "ornament/StrokeDrawer.h"

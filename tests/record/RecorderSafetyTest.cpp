@@ -19,7 +19,7 @@
 #include <sstream>
 #include <thread>
 
-#include "apps/PrintableText.h"
+#include "base/PrintableText.h"
 #include "tests/record/GifReader.h"
 #include "tests/record/RecorderFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "frame/Arithmetic.h"
+#include "x87/Arithmetic.h"
 
 namespace ornament {
 
@@ -10,12 +10,12 @@ namespace ornament {
 // defined by: those of the x86-64 GNU C library (sinl, cosl, atanl), which
 // are not all correctly rounded. The native build asks the library. The
 // software build looks each argument up in a table of the library's results
-// for every argument the drawing takes (frame/TrigTable.inc, written by
+// for every argument the drawing takes (x87/TrigTable.generated.inc, written by
 // tools/trig_table on x86-64 and checked against the library there by a
 // test). An argument missing from it ends a test build with a message
 // naming it (ORNAMENT_TRIG_TABLE_STRICT; see AllowComputedTrig); a release
 // build computes it
-// instead, correctly rounded (frame/TrigFallback.h), which agrees with the
+// instead, correctly rounded (x87/TrigFallback.h), which agrees with the
 // library in all but a few last bits.
 struct SineAndCosine {
   Extended sin, cos;

@@ -1,4 +1,4 @@
-#include "frame/ExtendedTrig.h"
+#include "x87/ExtendedTrig.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <iterator>
 
 #if ORNAMENT_SOFT_EXTENDED
-#include "frame/TrigFallback.h"
+#include "x87/TrigFallback.h"
 #endif
 #if !ORNAMENT_SOFT_EXTENDED || ORNAMENT_CHECK_EXTENDED
 #include <cmath>
@@ -23,7 +23,7 @@ void logArgument(TrigFunction function, Extended argument) {
 }
 
 #if ORNAMENT_SOFT_EXTENDED
-#include "frame/TrigTable.inc"
+#include "x87/TrigTable.generated.inc"
 
 SoftExtended fromBits(X87Bits bits) {
   return SoftExtended::fromX87(bits.signAndExponent, bits.significand);
@@ -52,7 +52,7 @@ void reportMissing([[maybe_unused]] const char* function, [[maybe_unused]] SoftE
   if (computedTrigAllowed > 0) return;
   std::fprintf(stderr,
                "ornament: %s of the argument 0x%04x:%016llx is missing from "
-               "frame/TrigTable.inc; write it again with tools/trig_table on x86-64\n",
+               "x87/TrigTable.generated.inc; write it again with tools/trig_table on x86-64\n",
                function, unsigned(argument.x87SignAndExponent()),
                static_cast<unsigned long long>(argument.x87Significand()));
   std::abort();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/SoftExtended.h"
+#include "x87/SoftExtended.h"
 
 namespace ornament {
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <random>
 
-#include "display/X87Image.h"
-#include "frame/ExtendedTrig.h"
-#include "frame/TrigFallback.h"
+#include "x87/X87Image.h"
+#include "x87/ExtendedTrig.h"
+#include "x87/TrigFallback.h"
 
 namespace ornament {
 namespace {
-#include "frame/TrigTable.inc"
+#include "x87/TrigTable.generated.inc"
 
 SoftExtended softOf(X87Bits bits) {
   return SoftExtended::fromX87(bits.signAndExponent, bits.significand);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "frame/RememberedTrig.h"
+#include "x87/RememberedTrig.h"
 
 namespace ornament {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "display/SoftExtended.h"
-#include "display/X87Image.h"
+#include "x87/SoftExtended.h"
+#include "x87/X87Image.h"
 
 namespace ornament {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "display/SoftExtended.h"
+#include "x87/SoftExtended.h"
 
 namespace ornament {
 

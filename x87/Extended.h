@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #if ORNAMENT_CHECK_EXTENDED
-#include "display/CheckedExtended.h"
+#include "x87/CheckedExtended.h"
 #elif ORNAMENT_SOFT_EXTENDED
-#include "display/SoftExtended.h"
+#include "x87/SoftExtended.h"
 #else
 #include <cmath>
 #endif

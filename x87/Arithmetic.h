@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "display/Extended.h"
+#include "x87/Extended.h"
 
 namespace ornament {
 

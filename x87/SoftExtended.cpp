@@ -1,4 +1,4 @@
-#include "display/SoftExtended.h"
+#include "x87/SoftExtended.h"
 
 #include <bit>
 #include <climits>

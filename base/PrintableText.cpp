@@ -1,4 +1,4 @@
-#include "apps/PrintableText.h"
+#include "base/PrintableText.h"
 
 #include <cstdint>
 

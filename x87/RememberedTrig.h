@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame/Arithmetic.h"
-#include "frame/ExtendedTrig.h"
+#include "x87/Arithmetic.h"
+#include "x87/ExtendedTrig.h"
 
 namespace ornament {
 
-// The extended sine and cosine (frame/ExtendedTrig.h), remembered. The
+// The extended sine and cosine (x87/ExtendedTrig.h), remembered. The
 // drawers take them of a few hundred different arguments in all, hundreds of
 // thousands of times, and the library's extended functions spend most of
 // their time reducing the argument. The same function of the same argument

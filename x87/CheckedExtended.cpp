@@ -1,11 +1,11 @@
-#include "display/CheckedExtended.h"
+#include "x87/CheckedExtended.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "display/X87Image.h"
+#include "x87/X87Image.h"
 
 namespace ornament {
 

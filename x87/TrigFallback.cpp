@@ -1,4 +1,4 @@
-#include "frame/TrigFallback.h"
+#include "x87/TrigFallback.h"
 
 #include <bit>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "display/SoftExtended.h"
+#include "x87/SoftExtended.h"
 
 namespace ornament {
 
