@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 
 #include "apps/CommandLine.h"
 #include "base/PrintableText.h"
@@ -183,6 +184,15 @@ struct BadCase {
   std::vector<std::string> args;
   std::string line;
 };
+// What a case tries, as ctest lists it.
+std::string describe(const BadCase& c) {
+  std::string words;
+  for (const auto& arg : c.args) words += (words.empty() ? "" : " ") + arg;
+  return words.empty() ? "nothing" : words;
+}
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class BadArgument : public ::testing::TestWithParam<BadCase> {};
 

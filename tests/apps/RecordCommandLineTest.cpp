@@ -6,9 +6,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 
-#include "base/PrintableText.h"
 #include "apps/RecordCommandLine.h"
+#include "base/PrintableText.h"
 
 namespace ornament {
 namespace {
@@ -27,6 +28,13 @@ struct MomentCase {
   std::optional<RunMoment::Kind> kind;  // nullopt: rejected
   std::int64_t value;
 };
+// What a case tries, as ctest lists it.
+std::string describe(const MomentCase& c) {
+  return c.text.empty() ? "nothing" : c.text;
+}
+void PrintTo(const MomentCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class Moments : public ::testing::TestWithParam<MomentCase> {};
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <sstream>
+
 #include "tests/TestSupport.h"
 
 namespace ornament {
@@ -11,6 +14,15 @@ struct WindowCase {
   float x, y;
   int pixelX, pixelY;  // -1: not plotted
 };
+// What a case tries, as ctest lists it.
+std::string describe(const WindowCase& c) {
+  std::ostringstream text;
+  text << "x " << c.x << " y " << c.y;
+  return text.str();
+}
+void PrintTo(const WindowCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class WindowMapping : public ::testing::TestWithParam<WindowCase> {};
 

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <ostream>
+#include <sstream>
 
-#include "x87/Arithmetic.h"
 #include "frame/FramePresenter.h"
 #include "frame/Playback.h"
 #include "frame/Program.h"
 #include "frame/StartUp.h"
 #include "tests/TestSupport.h"
+#include "x87/Arithmetic.h"
 
 namespace ornament {
 namespace {
@@ -121,6 +124,26 @@ struct SpeedCase {
   float after;
   std::uint64_t steps;
 };
+// What a case tries, as ctest lists it.
+std::string keyName(const KeyCode& key) {
+  if (key.empty()) return "no key";
+  if (key == keys::kLeft) return "left";
+  if (key == keys::kRight) return "right";
+  if (key == keys::kUp) return "up";
+  if (key == keys::kDown) return "down";
+  if (key == keys::kEnter) return "Enter";
+  if (key == keys::kEscape) return "Esc";
+  if (key.size() == 1) return std::string("character ") + key[0];
+  return "scan code " + std::to_string(static_cast<unsigned char>(key.back()));
+}
+std::string describe(const SpeedCase& c) {
+  std::ostringstream text;
+  text << keyName(c.key) << " at " << c.before;
+  return text.str();
+}
+void PrintTo(const SpeedCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class SpeedKeys : public ::testing::TestWithParam<SpeedCase> {};
 
@@ -148,6 +171,15 @@ struct CountdownCase {
   float frameDelay;
   std::uint64_t steps;
 };
+// What a case tries, as ctest lists it.
+std::string describe(const CountdownCase& c) {
+  std::ostringstream text;
+  text << "delay " << std::fixed << std::setprecision(0) << c.frameDelay;
+  return text.str();
+}
+void PrintTo(const CountdownCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 // The pause as the program writes it: a single count, decremented before
 // the test, at least once.

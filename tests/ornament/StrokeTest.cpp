@@ -2,12 +2,13 @@
 
 #include <bit>
 #include <cmath>
+#include <ostream>
 
-#include "x87/ExtendedTrig.h"
 #include "frame/FramePresenter.h"
 #include "frame/StartUp.h"
 #include "ornament/StrokeDrawer.h"
 #include "tests/TestSupport.h"
+#include "x87/ExtendedTrig.h"
 
 namespace ornament {
 namespace {
@@ -33,6 +34,14 @@ struct AngleCase {
   float dx, dy;
   std::uint32_t angleBits;
 };
+// What a case tries, as ctest lists it.
+std::string describe(const AngleCase& c) {
+  return "dx " + std::to_string(static_cast<int>(c.dx)) + " dy " +
+         std::to_string(static_cast<int>(c.dy));
+}
+void PrintTo(const AngleCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class StrokeAngle : public ::testing::TestWithParam<AngleCase> {};
 

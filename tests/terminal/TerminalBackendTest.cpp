@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "display/terminal/TerminalBackend.h"
@@ -62,6 +63,14 @@ struct StreamsCase {
   Stream input, output;
   const char* whyNot;
 };
+// What a case tries, as ctest lists it.
+std::string describe(const StreamsCase& c) {
+  const auto name = [](Stream s) { return s == Stream::Pipe ? "pipe" : "terminal"; };
+  return std::string("input ") + name(c.input) + " output " + name(c.output);
+}
+void PrintTo(const StreamsCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class OpenTerminalBackend : public ::testing::TestWithParam<StreamsCase> {};
 

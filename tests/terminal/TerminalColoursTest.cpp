@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "display/terminal/CellWriter.h"
@@ -34,6 +35,13 @@ struct ColourCodeCase {
   ColourDepth depth;
   std::string lightBlue, lightRed, blue;  // PC colours 9, 12 and 1
 };
+// What a case tries, as ctest lists it.
+std::string describe(const ColourCodeCase& c) {
+  return c.lightBlue.empty() ? "no colours" : "light blue as " + c.lightBlue;
+}
+void PrintTo(const ColourCodeCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class ColourCodes : public ::testing::TestWithParam<ColourCodeCase> {};
 

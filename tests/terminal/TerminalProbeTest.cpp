@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "display/terminal/TerminalProbe.h"
 
@@ -32,6 +33,15 @@ struct ProbeCase {
   ColourDepth depth = ColourDepth::None;
   CellPattern pattern = CellPattern::Braille;
 };
+// What a case tries, as ctest lists it.
+std::string describe(const ProbeCase& c) {
+  const TerminalEnvironment& e = c.environment;
+  return (e.term.empty() ? "no TERM" : e.term) + (e.colorterm.empty() ? "" : " " + e.colorterm) +
+         " " + (e.codeset.empty() ? "no codeset" : e.codeset);
+}
+void PrintTo(const ProbeCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class ProbeTest : public ::testing::TestWithParam<ProbeCase> {};
 

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "display/terminal/TerminalSize.h"
@@ -42,6 +43,13 @@ struct SizeCase {
   int columns, rows;
   std::string usedColumns, usedLines;
 };
+// What a case tries, as ctest lists it.
+std::string describe(const SizeCase& c) {
+  return std::to_string(c.columns) + "x" + std::to_string(c.rows);
+}
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class StartingSizeTest : public ::testing::TestWithParam<SizeCase> {};
 

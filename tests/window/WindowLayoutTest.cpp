@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 #include "display/window/WindowLayout.h"
 
@@ -100,6 +101,13 @@ TEST(PictureLayout, HoldsItsRulesOverASweepOfSizes) {
 struct WindowScaleCase {
   int desktopWidth, desktopHeight, expected;
 };
+// What a case tries, as ctest lists it.
+std::string describe(const WindowScaleCase& c) {
+  return std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight);
+}
+void PrintTo(const WindowScaleCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class InitialWindowScale : public ::testing::TestWithParam<WindowScaleCase> {};
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ostream>
 #include <thread>
 
 #include "display/window/XServerProbe.h"
@@ -18,6 +19,13 @@ struct AddressCase {
   std::string display;
   std::optional<XServerAddress> address;
 };
+// What a case tries, as ctest lists it.
+std::string describe(const AddressCase& c) {
+  return c.display.empty() ? "no name" : c.display;
+}
+void PrintTo(const AddressCase& c, std::ostream* os) {
+  *os << describe(c);
+}
 
 class XServerAddressTest : public ::testing::TestWithParam<AddressCase> {};
 
