@@ -26,17 +26,10 @@ EM_JS(void, tellPagePlaybackBegan, (), {
 // clang-format on
 
 // Tells the page when playback begins, so that its controls offer what the
-// program then answers: only playback pauses.
+// program then answers.
 class PlaybackNotice final : public ornament::DisplayObserver {
  public:
-  void onPause(std::uint64_t) override {
-    if (told_) return;
-    told_ = true;
-    tellPagePlaybackBegan();
-  }
-
- private:
-  bool told_ = false;
+  void onPlaybackBegin() override { tellPagePlaybackBegan(); }
 };
 
 }  // namespace

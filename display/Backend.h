@@ -12,6 +12,8 @@ namespace ornament {
 // The Display owns the pixels and every rule of the screen and the keyboard;
 // a backend only shows what the Screen holds, hands over host keys, and keeps
 // time. It never writes pixels and never sees the program's drawing state.
+// (The recorder's backend is told by the run's observer whether playback has
+// begun: a phase the Display announces to every observer, not drawing state.)
 //
 // clang-format off
 // | operation     | called                                 | may assume / must do                      |

@@ -52,6 +52,7 @@ class Display {
   // Notes one countdown pause of the program, for whoever records the run;
   // its real time is the program's to pass.
   void notePause(std::uint64_t steps) { observer_->onPause(steps); }
+  void notePlaybackBegin() { observer_->onPlaybackBegin(); }
 
   int activePage() const { return activePage_; }
   int visiblePage() const { return screen_.visiblePage_; }

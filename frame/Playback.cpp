@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "x87/Arithmetic.h"
 #include "frame/FramePresenter.h"
 #include "frame/Pacing.h"
+#include "x87/Arithmetic.h"
 
 namespace ornament {
 
@@ -42,6 +42,7 @@ std::uint64_t pollSpeedKeys(Display& display, DrawingState& state) {
 }
 
 void playLoop(Display& display, DrawingState& state) {
+  display.notePlaybackBegin();
   state.drawPage = 1;
   for (;;) {
     display.copyPage(int(toInteger(state.drawPage)), 0);

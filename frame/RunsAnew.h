@@ -14,9 +14,9 @@ namespace ornament {
 // finds it as at power-on). Returns only when a run ends for any other reason
 // (a key, a signal, the window gone): that run's exit status.
 //
-// Playback is timed from its first pause. Every service is also told to
+// Playback is timed from its beginning. Every service is also told to
 // `alsoTell`, when given, as to the Display's observer.
-int runProgramAnew(Display& display, Backend& clock, Scene scene, Ticks playback,
+int runProgramAnew(Display& display, Backend& backend, Scene scene, Ticks playback,
                    DisplayObserver* alsoTell = nullptr);
 
 }  // namespace ornament

@@ -2,13 +2,15 @@
 
 namespace ornament {
 
-PlaybackWatch::PlaybackWatch(DisplayObserver* next) : next_(next ? next : &silent_) {}
+void PlaybackWatch::onPlaybackBegin() {
+  inPlayback_ = true;
+  ForwardingObserver::onPlaybackBegin();
+}
 
 void PlaybackWatch::onPause(std::uint64_t steps) {
-  // Only playback pauses, once per page, before the page's time passes.
-  inPlayback_ = true;
+  // Once per page, before the page's time passes.
   pauseSteps_ = steps;
-  next_->onPause(steps);
+  ForwardingObserver::onPause(steps);
 }
 
 }  // namespace ornament
