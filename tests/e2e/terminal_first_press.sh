@@ -82,7 +82,12 @@ ended_after arrows Escape
 start_run drawing 100 40 ""
 wait_for 30 has_braille drawing || fail "drawing: no picture"
 tm send-keys -t drawing Escape Left Left Right x
-sleep 1
+# Once the program has read the keys and drawn on, they changed nothing (a
+# run that ended would leave the shell's screen, without braille).
+wait_for 30 input_taken drawing || fail "drawing: the keys were never read"
+capture drawing >"$work/drawing.picture-after-keys"
+drew_on() { has_braille drawing && ! capture drawing | cmp -s - "$work/drawing.picture-after-keys"; }
+wait_for 30 drew_on || fail "drawing: the drawing stopped after the keys"
 [[ ! -e $work/drawing.status ]] || fail "drawing: a key other than Enter ended the run"
 tm send-keys -t drawing Enter
 wait_for 30 cycles_pages drawing || fail "drawing: Enter did not start playback"

@@ -227,7 +227,7 @@ check_ending() {
   [[ ! -e $work/$1.how ]] || how=$(cat "$work/$1.how")
   [[ $status == "$2" ]] || fail "$1: exit status $status ($how), expected $2"
   [[ -z ${3:-} || $how == "$3"* ]] || fail "$1: ended by $how, expected $3"
-  cmp -s "$work/$1.before" "$work/$1.after" || fail "$1: stty -g differs after the run"
+  cmp -s "$work/$1.before" "$work/$1.after" || fail "$1: stty -g differs after the run: $(cat "$work/$1.before") / $(cat "$work/$1.after")"
   [[ $(pane_modes "$1") == "$(cat "$work/$1.modes")" ]] ||
     fail "$1: pane modes '$(pane_modes "$1")' after the run, '$(cat "$work/$1.modes")' before"
   no_braille "$1" || fail "$1: the picture is still on the screen"

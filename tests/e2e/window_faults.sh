@@ -49,11 +49,11 @@ enter_phase() {
       ;;
     pause)
       random_sleep 0 500
-      keys Return
-      sleep 0.3
+      # Typed in one go: Enter is read first and starts playback, and the
+      # arrows wait in the type-ahead for playback's speed polls.
+      keys Return Left Left Left Left Left
       # Five: pages stand for 23 x 32 steps (1.07 s) after about as long
       # again; the moment falls inside those.
-      keys Left Left Left Left Left
       random_sleep 1300 3000
       ;;
     frozen)

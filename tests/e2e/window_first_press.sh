@@ -84,9 +84,11 @@ step "while drawing, keys other than Enter change nothing"
 start drawing
 eventually 30 pictures_change drawing || fail "drawing: no drawing to be seen"
 keys Escape Left Left Right x
-sleep 1
+# The program reads the keys as it draws on, one a batch: once the drawing
+# has gone on, they have been read, and changed nothing.
+eventually 30 pictures_change drawing-after ||
+  fail "drawing: the drawing stopped after the keys$(alive "$program" || echo ': the run ended')"
 alive "$program" || fail "drawing: a key other than Enter ended the run"
-eventually 30 pictures_change drawing-after || fail "drawing: the drawing stopped after the keys"
 keys Return
 eventually 30 pictures_change drawing-playing || fail "drawing: Enter did not start playback"
 ends_after drawing Escape
