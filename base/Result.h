@@ -11,7 +11,7 @@ struct Failure {
   std::string message;
 };
 
-// What every step of the recorder that can fail returns: its value, or the
+// What every step that can fail returns, in every folder: its value, or the
 // failure that stopped it, passed up and reported once at the top. (The web
 // build's C++ library has no std::expected.)
 template <typename T>
@@ -41,5 +41,22 @@ struct Done {};
 
 // A step that makes nothing: `return {};` when it is done.
 using Status = Result<Done>;
+
+// Passes a step's failure up, or goes on: ORNAMENT_TRY(file.commit());
+#define ORNAMENT_TRY(step)                                        \
+  do {                                                            \
+    if (auto&& tried_ = (step); !tried_) return tried_.failure(); \
+  } while (false)
+
+// Names a step's value, or passes its failure up:
+// ORNAMENT_TRY_ASSIGN(AtomicFile file, AtomicFile::create(path));
+#define ORNAMENT_TRY_ASSIGN(declaration, step) \
+  ORNAMENT_TRY_ASSIGN_AT(declaration, step, ORNAMENT_TRY_JOIN(tried_, __LINE__))
+#define ORNAMENT_TRY_JOIN(a, b) ORNAMENT_TRY_JOIN_AGAIN(a, b)
+#define ORNAMENT_TRY_JOIN_AGAIN(a, b) a##b
+#define ORNAMENT_TRY_ASSIGN_AT(declaration, step, result) \
+  auto result = (step);                                   \
+  if (!result) return result.failure();                   \
+  declaration = std::move(*result)
 
 }  // namespace ornament

@@ -84,8 +84,8 @@ int GifEncoder::writeOut(GifFileType* gif, const unsigned char* data, int length
   return int(written);
 }
 
-std::string GifEncoder::failure(int gifError) const {
-  return writeError_ ? std::strerror(writeError_) : GifErrorString(gifError);
+Failure GifEncoder::whyFailed(int gifError) const {
+  return Failure{writeError_ ? std::strerror(writeError_) : GifErrorString(gifError)};
 }
 
 GifEncoder::GifEncoder(std::FILE* out, int width, int height, Looping looping)
@@ -93,99 +93,104 @@ GifEncoder::GifEncoder(std::FILE* out, int width, int height, Looping looping)
   int status = 0;
   gif_ = EGifOpen(this, writeOut, &status);
   if (!gif_) {
-    error_ = failure(status);
+    status_ = whyFailed(status);
     return;
   }
   EGifSetGifVersion(gif_, true);
   ColorMapObject* colours = standardColours();
-  const bool described = check(EGifPutScreenDesc(gif_, width, height, kBitsPerPixel, 0, colours));
+  status_ = check(EGifPutScreenDesc(gif_, width, height, kBitsPerPixel, 0, colours));
   GifFreeMapObject(colours);
-  if (!described || looping == Looping::Once) return;
-  // The application extension that browsers read as "loop forever".
-  static const GifByteType kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  static const GifByteType kForever[] = {1, 0, 0};
-  check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE)) &&
-      check(EGifPutExtensionBlock(gif_, sizeof kNetscape, kNetscape)) &&
-      check(EGifPutExtensionBlock(gif_, sizeof kForever, kForever)) &&
-      check(EGifPutExtensionTrailer(gif_));
+  if (status_ && looping == Looping::Forever) status_ = writeLoopingForever();
 }
 
 GifEncoder::~GifEncoder() {
   if (gif_) EGifCloseFile(gif_, nullptr);
 }
 
-bool GifEncoder::check(int status) {
-  if (status == GIF_OK) return true;
-  if (error_.empty()) error_ = gif_ ? failure(gif_->Error) : "GIF encoding failed";
-  return false;
+// The application extension that browsers read as "loop forever".
+Status GifEncoder::writeLoopingForever() {
+  static const GifByteType kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kForever[] = {1, 0, 0};
+  ORNAMENT_TRY(check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE)));
+  ORNAMENT_TRY(check(EGifPutExtensionBlock(gif_, sizeof kNetscape, kNetscape)));
+  ORNAMENT_TRY(check(EGifPutExtensionBlock(gif_, sizeof kForever, kForever)));
+  return check(EGifPutExtensionTrailer(gif_));
+}
+
+Status GifEncoder::check(int status) const {
+  if (status == GIF_OK) return {};
+  return gif_ ? whyFailed(gif_->Error) : Failure{"GIF encoding failed"};
 }
 
 void GifEncoder::add(const IndexedImage& image, std::int64_t start) {
-  if (!error_.empty()) return;
+  if (!status_) return;
   if (latest_ && (start < latest_->start + kShortestGifDelay || image == latest_->image)) return;
-  if (previous_) write(*previous_, latest_->start - previous_->start);
+  if (previous_) status_ = write(*previous_, latest_->start - previous_->start);
   previous_ = std::move(latest_);
   latest_ = Frame{image, start};
 }
 
+// The frames held back: the last goes unless it would be too short.
+Status GifEncoder::writeHeld(std::int64_t end) {
+  if (latest_ && previous_ && end - latest_->start < kShortestGifDelay)
+    return write(*previous_, end - previous_->start);
+  if (previous_) ORNAMENT_TRY(write(*previous_, latest_->start - previous_->start));
+  if (latest_) return write(*latest_, std::max(end - latest_->start, kShortestGifDelay));
+  return {};
+}
+
 Status GifEncoder::finish(std::int64_t end) {
-  if (latest_ && previous_ && end - latest_->start < kShortestGifDelay) {
-    write(*previous_, end - previous_->start);
-  } else {
-    if (previous_) write(*previous_, latest_->start - previous_->start);
-    if (latest_) write(*latest_, std::max(end - latest_->start, kShortestGifDelay));
-  }
+  if (status_) status_ = writeHeld(end);
   previous_.reset();
   latest_.reset();
   int status = 0;
   GifFileType* gif = gif_;
   gif_ = nullptr;
-  if (gif && EGifCloseFile(gif, &status) != GIF_OK && error_.empty()) error_ = failure(status);
-  if (!error_.empty()) return Failure{error_};
-  return {};
+  if (gif && EGifCloseFile(gif, &status) != GIF_OK && status_) status_ = whyFailed(status);
+  return status_;
 }
 
-bool GifEncoder::write(const Frame& frame, std::int64_t delay) {
-  if (!error_.empty()) return false;
-  Rectangle area{0, 0, width_, height_};
-  std::vector<GifPixelType> pixels;
-  int transparent = NO_TRANSPARENT_COLOR;
+GifEncoder::Patch GifEncoder::patchOf(const IndexedImage& image) const {
   if (canvas_.pixels.empty()) {
-    pixels = crop(frame.image, area);
-  } else {
-    area = changedRectangle(canvas_, frame.image);
-    pixels = crop(frame.image, area);
-    // Unchanged pixels may take a colour the changed ones do not use.
-    bool used[kColourCount] = {};
-    const std::vector<GifPixelType> before = crop(canvas_, area);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-      if (pixels[i] != before[i]) used[pixels[i]] = true;
-    int index = kColourCount - 1;
-    while (index >= 0 && used[index]) --index;
-    if (index >= 0) {
-      std::vector<GifPixelType> seeThrough = pixels;
-      for (std::size_t i = 0; i < seeThrough.size(); ++i)
-        if (seeThrough[i] == before[i]) seeThrough[i] = GifPixelType(index);
-      if (encodedSize(seeThrough, area.width, area.height) <
-          encodedSize(pixels, area.width, area.height)) {
-        pixels = std::move(seeThrough);
-        transparent = index;
-      }
-    }
+    const Rectangle whole{0, 0, width_, height_};
+    return {whole, crop(image, whole), NO_TRANSPARENT_COLOR};
   }
+  Patch patch{changedRectangle(canvas_, image), {}, NO_TRANSPARENT_COLOR};
+  patch.pixels = crop(image, patch.area);
+  // Unchanged pixels may take a colour the changed ones do not use.
+  bool used[kColourCount] = {};
+  const std::vector<GifPixelType> before = crop(canvas_, patch.area);
+  for (std::size_t i = 0; i < patch.pixels.size(); ++i)
+    if (patch.pixels[i] != before[i]) used[patch.pixels[i]] = true;
+  int index = kColourCount - 1;
+  while (index >= 0 && used[index]) --index;
+  if (index < 0) return patch;
+  std::vector<GifPixelType> seeThrough = patch.pixels;
+  for (std::size_t i = 0; i < seeThrough.size(); ++i)
+    if (seeThrough[i] == before[i]) seeThrough[i] = GifPixelType(index);
+  if (encodedSize(seeThrough, patch.area.width, patch.area.height) <
+      encodedSize(patch.pixels, patch.area.width, patch.area.height)) {
+    patch.pixels = std::move(seeThrough);
+    patch.transparent = index;
+  }
+  return patch;
+}
+
+Status GifEncoder::write(const Frame& frame, std::int64_t delay) {
+  Patch patch = patchOf(frame.image);
   canvas_ = frame.image;
   // A delay field holds at most 655.35 s: a longer frame goes on in frames
   // that change nothing, one pixel written as it was.
-  bool ok = put(area, pixels, transparent, std::min(delay, kLongestGifDelay));
-  for (delay -= kLongestGifDelay; ok && delay > 0; delay -= kLongestGifDelay) {
+  ORNAMENT_TRY(put(patch.area, patch.pixels, patch.transparent, std::min(delay, kLongestGifDelay)));
+  for (delay -= kLongestGifDelay; delay > 0; delay -= kLongestGifDelay) {
     std::vector<GifPixelType> same = {canvas_.pixels[0]};
-    ok = put({0, 0, 1, 1}, same, NO_TRANSPARENT_COLOR, std::min(delay, kLongestGifDelay));
+    ORNAMENT_TRY(put({0, 0, 1, 1}, same, NO_TRANSPARENT_COLOR, std::min(delay, kLongestGifDelay)));
   }
-  return ok;
+  return {};
 }
 
-bool GifEncoder::put(const Rectangle& area, std::vector<std::uint8_t>& pixels, int transparent,
-                     std::int64_t delay) {
+Status GifEncoder::put(const Rectangle& area, std::vector<std::uint8_t>& pixels, int transparent,
+                       std::int64_t delay) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
@@ -193,12 +198,12 @@ bool GifEncoder::put(const Rectangle& area, std::vector<std::uint8_t>& pixels, i
   control.TransparentColor = transparent;
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&control, extension);
-  bool ok =
-      check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(length), extension)) &&
-      check(EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr));
-  for (int y = 0; ok && y < area.height; ++y)
-    ok = check(EGifPutLine(gif_, pixels.data() + std::size_t(y) * area.width, area.width));
-  return ok;
+  ORNAMENT_TRY(check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(length), extension)));
+  ORNAMENT_TRY(
+      check(EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false, nullptr)));
+  for (int y = 0; y < area.height; ++y)
+    ORNAMENT_TRY(check(EGifPutLine(gif_, pixels.data() + std::size_t(y) * area.width, area.width)));
+  return {};
 }
 
 }  // namespace ornament

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "record/ImageScale.h"
 #include "base/Result.h"
+#include "record/ImageScale.h"
 
 struct GifFileType;
 
@@ -49,14 +49,24 @@ class GifEncoder {
     IndexedImage image;
     std::int64_t start;
   };
-  bool write(const Frame& frame, std::int64_t delay);
-  bool put(const Rectangle& area, std::vector<std::uint8_t>& pixels, int transparent,
-           std::int64_t delay);
-  bool check(int status);
+  // What a frame writes: the rectangle that changed, its pixels, and the
+  // colour that stands for the unchanged ones (NO_TRANSPARENT_COLOR: none).
+  struct Patch {
+    Rectangle area;
+    std::vector<std::uint8_t> pixels;
+    int transparent;
+  };
+  Patch patchOf(const IndexedImage& image) const;
+  Status writeLoopingForever();
+  Status writeHeld(std::int64_t end);
+  Status write(const Frame& frame, std::int64_t delay);
+  Status put(const Rectangle& area, std::vector<std::uint8_t>& pixels, int transparent,
+             std::int64_t delay);
+  Status check(int status) const;
   // giflib's output function: writes to out_, keeping why a write failed.
   static int writeOut(GifFileType* gif, const unsigned char* data, int length);
   // What went wrong: the write's error where there was one, else giflib's.
-  std::string failure(int gifError) const;
+  Failure whyFailed(int gifError) const;
 
   std::FILE* out_;
   int writeError_ = 0;  // errno of the first write that failed
@@ -64,7 +74,7 @@ class GifEncoder {
   int width_, height_;
   std::optional<Frame> previous_, latest_;  // not yet written: the last may still go
   IndexedImage canvas_;                     // what a viewer shows after the frames written
-  std::string error_;                       // the first failure
+  Status status_;  // the first failure: giflib's file cannot go on after one
 };
 
 }  // namespace ornament
