@@ -14,8 +14,10 @@ class CommitGroup;
 class Output;
 struct RecordOptions;
 
-// Every output the recorder can make, in the order of its help. Adding an
-// output is one row of the table (and its name here).
+// Every output the recorder can make, in the order of its help. Adding one
+// takes its name here and in kOutputCount, its row and maker in
+// OutputTable.cpp, and its own source file (in record/CMakeLists.txt); the
+// command line, --help, the man page and the progress bar follow the row.
 enum class OutputId { Trace, Pages, Gif, Webp, Still, GifRun, Video, LoopVideo, Frames };
 inline constexpr std::size_t kOutputCount = 9;
 

@@ -53,7 +53,7 @@ struct Machine {
   Recorder recorder;
 };
 
-// Keys waiting at the first poll, in order.
+// Keys waiting at poll number `poll`, in order.
 inline std::vector<ScheduledKey> keysAtPoll(std::int64_t poll, std::vector<KeyCode> codes) {
   std::vector<ScheduledKey> keys;
   for (auto& code : codes) keys.push_back({RunMoment::poll(poll), code});

@@ -259,7 +259,8 @@ check_ending full 143 exit
 check_ending direct 143 exit
 
 # Esc acts only in playback: typed again and again, it ends the slow run as
-# soon as its drawing is over (it took 81 s when frames were queued).
+# soon as its drawing is over, however slow the link: frames that cannot be
+# sent in time are dropped, not queued.
 until [[ -e $work/slow.status ]] || ((SECONDS > started_slow + 60)); do
   tm send-keys -t slow Escape
   sleep 0.5

@@ -78,7 +78,7 @@ tm send-keys -t arrows Left
 slows_to arrows 10 capture arrows
 ended_after arrows Escape
 
-# While drawing, keys other than Enter are read and ignored, as before.
+# While drawing, keys other than Enter are read and ignored.
 start_run drawing 100 40 ""
 wait_for 30 has_braille drawing || fail "drawing: no picture"
 tm send-keys -t drawing Escape Left Left Right x

@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRuleCase{"drawing: Enter held at 25 a second starts playback, a repeat ends it", 100,
                     held(10, 25, 5, keys::kEnter), 0,
                     "F enter P1 . w23 . P2 . w23 . P3 . w23 enter end:4"},
-        KeyRuleCase{"drawing: keys are read one per frame as before", 6,
+        KeyRuleCase{"drawing: keys are read one per frame", 6,
                     at(30, {keys::kEscape, keys::kLeft, keys::kEnter}), 7,
                     "F . F esc F left F enter P1 . w23 . P2"}));
 

@@ -191,7 +191,7 @@ TEST_F(RecorderSharing, FramingsHoldThePictureWholeInTheMiddle) {
 }
 
 // A later start shifts the first frame of every timeline output; the run
-// itself goes on as before.
+// itself is the same run.
 TEST_F(RecorderSharing, FromShiftsTheFirstFrameOfTheTimelineOutputs) {
   const std::string common = " --until 20.5s --scale 1 --aspect";
   const Result whole = run("--frames " + out("whole").string() + common);
