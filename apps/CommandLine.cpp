@@ -63,7 +63,9 @@ std::string repeatableNames(const CommandLine& commandLine) {
   return names;
 }
 
-std::variant<CommandLineRequest, CommandLineRefusal> readUnquoted(
+// Takes the arguments in order; a refusal's message is as made, with the
+// user's text in it not yet made safe to print.
+std::variant<CommandLineRequest, CommandLineRefusal> readArguments(
     const CommandLine& commandLine, const std::vector<std::string>& args) {
   bool help = false, version = false;
   std::vector<std::string_view> given;  // the options seen, to refuse a second of one
@@ -133,7 +135,7 @@ std::string usage(const CommandLine& commandLine) {
 
 std::variant<CommandLineRequest, CommandLineRefusal> readCommandLine(
     const CommandLine& commandLine, const std::vector<std::string>& args) {
-  auto read = readUnquoted(commandLine, args);
+  auto read = readArguments(commandLine, args);
   if (auto* refusal = std::get_if<CommandLineRefusal>(&read))
     refusal->message = printable(shortened(refusal->message));
   return read;

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "bench/PlaybackPages.h"
+#include "bench/DrawnPages.h"
 #include "display/terminal/CellPicture.h"
 #include "display/terminal/CellWriter.h"
 

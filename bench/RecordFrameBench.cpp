@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "bench/PlaybackPages.h"
+#include "bench/DrawnPages.h"
 #include "record/ImageScale.h"
 #include "record/Yuv420.h"
 

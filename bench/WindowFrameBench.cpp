@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "bench/PlaybackPages.h"
+#include "bench/DrawnPages.h"
 #include "display/window/PageScaler.h"
 #include "display/window/WindowLayout.h"
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <thread>
 
-#include "bench/PlaybackPages.h"
+#include "bench/DrawnPages.h"
 #include "base/WholeNumber.h"
 #include "display/window/PagePixels.h"
 #include "display/window/WindowLayout.h"

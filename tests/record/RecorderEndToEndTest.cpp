@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::Result;
+using testing::RecorderRun;
 
 class Recorder : public testing::RecorderTest {
  protected:
@@ -29,7 +29,7 @@ class Recorder : public testing::RecorderTest {
 };
 
 TEST_F(Recorder, TraceBeginsWithStartUpAndTheFirstStep) {
-  const Result r = run("--until '#2' --trace -");
+  const RecorderRun r = run("--until '#2' --trace -");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> expected = {
       "text 1",
@@ -58,7 +58,7 @@ TEST_F(Recorder, TraceBeginsWithStartUpAndTheFirstStep) {
 }
 
 TEST_F(Recorder, EnterAtTheFirstPollStartsPlaybackAndEscEndsIt) {
-  const Result r = run("--key '#1:enter' --key '#2:right' --key '#4:esc' --trace -");
+  const RecorderRun r = run("--key '#1:enter' --key '#2:right' --key '#4:esc' --trace -");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto got = lines(r.out);
   // Polls 2 and 4 are the speed polls of playback's first two cycles.
@@ -73,7 +73,7 @@ TEST_F(Recorder, EnterAtTheFirstPollStartsPlaybackAndEscEndsIt) {
 
 TEST_F(Recorder, TimedKeysArriveOnTheVirtualClock) {
   // Frame k ends at k/420 s: a key at 0.01 s (frame 4.2) is read by the 5th poll.
-  const Result r = run("--key 0.01s:enter --until '#7' --trace -");
+  const RecorderRun r = run("--key 0.01s:enter --until '#7' --trace -");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> polls;
   for (const auto& line : lines(r.out))
@@ -101,7 +101,7 @@ class TypedKeys : public testing::RecorderTest,
 
 TEST_P(TypedKeys, ActAtTheFirstPollThatActsOnThem) {
   const TypedKeyCase& c = GetParam();
-  const Result r = run(std::string(c.keys) + " --until 44s --trace -");
+  const RecorderRun r = run(std::string(c.keys) + " --until 44s --trace -");
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::uint64_t> waits;
   bool ended = false;
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(Recorder, WritesTheEightPagesAsPalettePngs) {
-  const Result r = run("--pages " + (out_ / "pages").string());
+  const RecorderRun r = run("--pages " + (out_ / "pages").string());
   ASSERT_EQ(r.status, 0) << r.err;
   int drawnPages = 0;
   for (int page = 0; page < 8; ++page) {
@@ -183,7 +183,7 @@ TEST_F(Recorder, BadArgumentsExitWith2AndWriteNothing) {
       "--pages " + pages + " --key",
   };
   for (const std::string& bad : cases) {
-    const Result r = run("--trace " + trace + " --pages " + pages + " " + bad);
+    const RecorderRun r = run("--trace " + trace + " --pages " + pages + " " + bad);
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.out.empty());
@@ -202,7 +202,7 @@ TEST_F(Recorder, AnExistingTraceIsReplacedWholeAndNoTemporaryIsLeft) {
 }
 
 TEST_F(Recorder, HelpPrintsUsage) {
-  const Result r = run("--help");
+  const RecorderRun r = run("--help");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("usage: ornament-record"), std::string::npos);
   EXPECT_NE(r.out.find("--until"), std::string::npos);

@@ -20,7 +20,8 @@
 
 namespace ornament::testing {
 
-struct Result {
+// How a run of ornament-record ended, and what it wrote.
+struct RecorderRun {
   int status;
   std::string out, err;
 };
@@ -47,7 +48,7 @@ class RecorderTest : public ::testing::Test {
   std::filesystem::path out(const std::string& name) const { return out_ / name; }
 
   // Runs the recorder through the shell, with no input.
-  Result run(const std::string& args) const {
+  RecorderRun run(const std::string& args) const {
     const std::string out = dir_ / "stdout", err = dir_ / "stderr";
     const std::string command =
         std::string(ORNAMENT_RECORD) + " " + args + " >" + out + " 2>" + err + " </dev/null";

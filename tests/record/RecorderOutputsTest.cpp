@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::Result;
+using testing::RecorderRun;
 
 class RecorderOutputs : public testing::RecorderTest {
  protected:
@@ -48,7 +48,7 @@ IndexedImage asImage(const Page& page) {
 // The default run, every output at once, each compared with the pages and
 // with the screen of the trace at its moments.
 TEST_F(RecorderOutputs, TheDefaultRunInEveryForm) {
-  const Result r =
+  const RecorderRun r =
       run("--trace " + out("trace").string() + " --pages " + out("pages").string() + " --gif " +
           out("loop.gif").string() + " --still " + out("still.png").string() + " --gif-run " +
           out("run.gif").string() + " --video " + out("run.mp4").string() + " --frames " +
@@ -174,7 +174,7 @@ TEST_F(RecorderOutputs, TheDefaultRunInEveryForm) {
 TEST_F(RecorderOutputs, TheLoopTakesThePauseInForceWhenTheRunEnds) {
   // Enter at the first frame leaves the first six dots on page 1; the left arrow in
   // playback doubles the pause to 46 steps, 2/30 s a page.
-  const Result r = run("--key '#1:enter' --key '#2:left' --until '#6' --gif " +
+  const RecorderRun r = run("--key '#1:enter' --key '#2:left' --until '#6' --gif " +
                        out("loop.gif").string() + " --pages " + out("pages").string());
   ASSERT_EQ(r.status, 0) << r.err;
   const auto page1 = testing::readPalettePng(out("pages") / "page1.png");
@@ -191,7 +191,7 @@ TEST_F(RecorderOutputs, TheLoopTakesThePauseInForceWhenTheRunEnds) {
 }
 
 TEST_F(RecorderOutputs, ScaleAndAspectEnlargeEveryImage) {
-  const Result r =
+  const RecorderRun r =
       run("--until 0.5s --scale 2 --aspect --gif " + out("loop.gif").string() + " --still " +
           out("still.png").string() + " --gif-run " + out("run.gif").string() + " --frames " +
           out("frames").string() + " --video " + out("run.mp4").string());
@@ -217,7 +217,7 @@ TEST_F(RecorderOutputs, ScaleAndAspectEnlargeEveryImage) {
 // The encoder's threads follow the frame, not the machine: a video made on
 // one core has the bytes of one made on all of them.
 TEST_F(RecorderOutputs, TheVideoHasTheSameBytesOnOneCoreAsOnMany) {
-  const Result many = run("--until 3s --video " + out("many.mp4").string());
+  const RecorderRun many = run("--until 3s --video " + out("many.mp4").string());
   ASSERT_EQ(many.status, 0) << many.err;
   const std::string command = "taskset -c 0 " + std::string(ORNAMENT_RECORD) +
                               " --until 3s --video " + out("one.mp4").string() + " </dev/null";

@@ -21,7 +21,7 @@
 namespace ornament {
 namespace {
 
-using testing::Result;
+using testing::RecorderRun;
 
 class RecorderSharing : public testing::RecorderTest {
  protected:
@@ -66,7 +66,7 @@ std::size_t nearest(const testing::RgbFrame& frame, const std::vector<IndexedIma
 // in the frame asked for; the WebP is its six pages exactly, with the loop
 // GIF's delays.
 TEST_F(RecorderSharing, TheLoopVideoAndTheWebpAreTheFinishedCycle) {
-  const Result r = run("--scale 1 --frame 1:1 --pages " + out("pages").string() + " --webp " +
+  const RecorderRun r = run("--scale 1 --frame 1:1 --pages " + out("pages").string() + " --webp " +
                        out("loop.webp").string() + " --loop-video " + out("loop.mp4").string());
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<IndexedImage> pages;
@@ -114,7 +114,7 @@ TEST_F(RecorderSharing, TheLoopVideoAndTheWebpAreTheFinishedCycle) {
 // references H.264 keeps: the loop is still the cycle, frame for frame, and
 // its repeats still cost next to nothing.
 TEST_F(RecorderSharing, TheLoopVideoOfASlowerCycle) {
-  const Result r = run("--scale 1 --key 40.4s:left --until 42s --pages " + out("pages").string() +
+  const RecorderRun r = run("--scale 1 --key 40.4s:left --until 42s --pages " + out("pages").string() +
                        " --loop-video " + out("slow.mp4").string());
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<IndexedImage> pages;
@@ -145,7 +145,7 @@ TEST_F(RecorderSharing, TheLoopVideoOfASlowerCycle) {
 // and in the video as the frames have it.
 TEST_F(RecorderSharing, FramingsHoldThePictureWholeInTheMiddle) {
   const std::string common = " --until 1s --scale 3 --aspect";
-  const Result plain = run("--frames " + out("plain").string() + common);
+  const RecorderRun plain = run("--frames " + out("plain").string() + common);
   ASSERT_EQ(plain.status, 0) << plain.err;
   const IndexedImage unframed = png(out("plain") / "00059.png");
   for (const auto& [name, shape] : {std::pair{"16:9", FrameShape::Wide16x9},
@@ -154,7 +154,7 @@ TEST_F(RecorderSharing, FramingsHoldThePictureWholeInTheMiddle) {
     const std::string label = std::to_string(int(shape));
     const std::string frames = out("frames-" + label).string();
     const std::string video = out("video-" + label + ".mp4").string();
-    const Result r =
+    const RecorderRun r =
         run("--frame " + std::string(name) + " --frames " + frames + " --video " + video + common);
     ASSERT_EQ(r.status, 0) << r.err;
     const Framing framing = framePicture(960, 720, shape);
@@ -194,9 +194,9 @@ TEST_F(RecorderSharing, FramingsHoldThePictureWholeInTheMiddle) {
 // itself is the same run.
 TEST_F(RecorderSharing, FromShiftsTheFirstFrameOfTheTimelineOutputs) {
   const std::string common = " --until 20.5s --scale 1 --aspect";
-  const Result whole = run("--frames " + out("whole").string() + common);
+  const RecorderRun whole = run("--frames " + out("whole").string() + common);
   ASSERT_EQ(whole.status, 0) << whole.err;
-  const Result later =
+  const RecorderRun later =
       run("--from 20s --frames " + out("later").string() + " --video " + out("later.mp4").string() +
           " --gif-run " + out("later.gif").string() + common);
   ASSERT_EQ(later.status, 0) << later.err;

@@ -1,4 +1,4 @@
-#include "bench/PlaybackPages.h"
+#include "bench/DrawnPages.h"
 
 #include "display/Display.h"
 #include "display/HeadlessBackend.h"
