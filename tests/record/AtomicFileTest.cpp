@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,25 @@ AtomicDirectory startedFolder(const fs::path& path, CommitGroup* group = nullptr
   auto folder = AtomicDirectory::create(path, group);
   if (!folder) throw std::runtime_error(folder.error());
   return std::move(*folder);
+}
+
+// Whether thread `tid` of this process comes to wait in an open(2) within
+// `deadline`, as the kernel's view of its system call says.
+bool waitsInOpen(pid_t tid, std::chrono::milliseconds deadline) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream in(path);
+    long number = -1;
+    if (in >> number && (number == SYS_openat
+#ifdef SYS_open
+                         || number == SYS_open
+#endif
+                         ))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 ::testing::AssertionResult done(const Status& status) {
@@ -205,23 +225,27 @@ TEST_F(AtomicFileTest, AnInterruptedWaitForAPipesReaderWritesNothing) {
     AtomicFile file = started(pipe);
     std::fputs("never read", file.stream());
     alarm(10);  // not caught: lets a hung test die
-    // The signal comes while commit waits; it reaches this thread, the only
-    // one that does not block it.
-    std::thread sender([] {
+    // The signal comes once commit waits in the pipe's open; it reaches this
+    // thread, the only one that does not block it.
+    const pid_t committer = gettid();
+    bool sentWhileWaiting = false;
+    std::thread sender([&] {
       sigset_t term;
       sigemptyset(&term);
       sigaddset(&term, SIGTERM);
       pthread_sigmask(SIG_BLOCK, &term, nullptr);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      sentWhileWaiting = waitsInOpen(committer, std::chrono::seconds(5));
       kill(getpid(), SIGTERM);
     });
     const bool committed = file.commit().ok();
     sender.join();
+    if (!sentWhileWaiting) _exit(2);
     _exit(!committed && interruption() == SIGTERM ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "commit never waited in the pipe's open";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(fs::is_fifo(pipe));
 }
