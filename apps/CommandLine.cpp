@@ -65,8 +65,8 @@ std::string repeatableNames(const CommandLine& commandLine) {
 
 // Takes the arguments in order; a refusal's message is as made, with the
 // user's text in it not yet made safe to print.
-std::variant<CommandLineRequest, CommandLineRefusal> readArguments(
-    const CommandLine& commandLine, const std::vector<std::string>& args) {
+Result<CommandLineRequest> readArguments(const CommandLine& commandLine,
+                                         const std::vector<std::string>& args) {
   bool help = false, version = false;
   std::vector<std::string_view> given;  // the options seen, to refuse a second of one
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -87,27 +87,25 @@ std::variant<CommandLineRequest, CommandLineRefusal> readArguments(
     const auto option = std::find_if(commandLine.options.begin(), commandLine.options.end(),
                                      [&](const CommandLineOption& o) { return o.name == name; });
     if (option == commandLine.options.end())
-      return CommandLineRefusal{"unknown argument '" + args[i] + "' (try --help)"};
+      return Failure{"unknown argument '" + args[i] + "' (try --help)"};
     if (!option->repeatable) {
       if (std::find(given.begin(), given.end(), name) != given.end()) {
         const std::string repeatable = repeatableNames(commandLine);
-        return CommandLineRefusal{
-            std::string(name) + ": given twice" +
-            (repeatable.empty() ? "" : " (only " + repeatable + " may be repeated)")};
+        return Failure{std::string(name) + ": given twice" +
+                       (repeatable.empty() ? "" : " (only " + repeatable + " may be repeated)")};
       }
       given.push_back(name);
     }
     const bool takesValue = !option->valueName.empty();
     if (takesValue && !value) {
-      if (i + 1 == args.size()) return CommandLineRefusal{std::string(name) + ": missing value"};
+      if (i + 1 == args.size()) return Failure{std::string(name) + ": missing value"};
       value = args[++i];
     }
     if (!takesValue && value)
-      return CommandLineRefusal{std::string(name) + " takes no value: '" + args[i] + "'"};
-    if (auto problem = option->take(value.value_or(""))) return CommandLineRefusal{*problem};
+      return Failure{std::string(name) + " takes no value: '" + args[i] + "'"};
+    ORNAMENT_TRY(option->take(value.value_or("")));
   }
-  if (commandLine.check)
-    if (auto problem = commandLine.check()) return CommandLineRefusal{*problem};
+  if (commandLine.check) ORNAMENT_TRY(commandLine.check());
   if (help) return CommandLineRequest::Help;
   if (version) return CommandLineRequest::Version;
   return CommandLineRequest::Run;
@@ -133,11 +131,10 @@ std::string usage(const CommandLine& commandLine) {
   return text;
 }
 
-std::variant<CommandLineRequest, CommandLineRefusal> readCommandLine(
-    const CommandLine& commandLine, const std::vector<std::string>& args) {
+Result<CommandLineRequest> readCommandLine(const CommandLine& commandLine,
+                                           const std::vector<std::string>& args) {
   auto read = readArguments(commandLine, args);
-  if (auto* refusal = std::get_if<CommandLineRefusal>(&read))
-    refusal->message = printable(shortened(refusal->message));
+  if (!read) return Failure{printable(shortened(read.error()))};
   return read;
 }
 
@@ -146,11 +143,11 @@ std::optional<int> parseCommandLine(const CommandLine& commandLine,
                                     std::FILE* err) {
   const std::string program(commandLine.program);
   const auto read = readCommandLine(commandLine, args);
-  if (const auto* refusal = std::get_if<CommandLineRefusal>(&read)) {
-    std::fprintf(err, "%s: %s\n", program.c_str(), refusal->message.c_str());
+  if (!read) {
+    std::fprintf(err, "%s: %s\n", program.c_str(), read.error().c_str());
     return 2;
   }
-  const auto request = std::get<CommandLineRequest>(read);
+  const CommandLineRequest request = *read;
   if (request == CommandLineRequest::Run) return std::nullopt;
   const std::string text =
       request == CommandLineRequest::Help ? usage(commandLine) : versionLine(program) + "\n";

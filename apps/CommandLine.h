@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "base/Result.h"
 #include "base/WholeNumber.h"
 
 namespace ornament {
@@ -18,9 +18,9 @@ struct CommandLineOption {
   std::string_view valueName;  // "N" as the help writes it; empty for an option without one
   // Its lines of --help, '\n' between them.
   std::string help;
-  // Takes the option (with its value, if it takes one); returns what is
-  // wrong with the value, if anything.
-  std::function<std::optional<std::string>(std::string_view value)> take;
+  // Takes the option (with its value, if it takes one); fails with what is
+  // wrong with the value, in one line that names the option.
+  std::function<Status(std::string_view value)> take;
   // Whether it may be given more than once; any other given twice would
   // silently undo the first, and is refused.
   bool repeatable = false;
@@ -32,8 +32,10 @@ struct CommandLine {
   std::string_view about;    // the paragraph between the synopsis and the options
   std::vector<CommandLineOption> options;
   std::string_view epilogue;  // the paragraph after the options
-  // Once every argument is taken: what is wrong with them together, if anything.
-  std::function<std::optional<std::string>()> check = {};
+  // Once every argument is taken: what is wrong with them together, if
+  // anything. Checked before --help or --version is answered, as every
+  // argument is.
+  std::function<Status()> check = {};
   // The synopsis, "usage: ...\n", where the options' list does not say it
   // (a program with more than one form); empty to make it from the options.
   std::string_view synopsis = {};
@@ -42,15 +44,13 @@ struct CommandLine {
 };
 
 enum class CommandLineRequest { Run, Help, Version };
-struct CommandLineRefusal {
-  std::string message;  // one line, naming the argument, safe to print
-};
 
 // The rule of every program: each argument is taken in order and the first
 // bad one refuses the whole line, even beside --help or --version; then
-// --help is answered, else --version, else the program runs.
-std::variant<CommandLineRequest, CommandLineRefusal> readCommandLine(
-    const CommandLine& commandLine, const std::vector<std::string>& args);
+// --help is answered, else --version, else the program runs. A refusal is
+// one line, naming the argument, safe to print.
+Result<CommandLineRequest> readCommandLine(const CommandLine& commandLine,
+                                           const std::vector<std::string>& args);
 
 // The start-up every program shares: reads the command line, answers --help
 // (the usage on `out`) and --version, and refuses a bad argument with one

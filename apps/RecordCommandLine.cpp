@@ -88,19 +88,18 @@ constexpr const char* kEpilogue =
     "Every file is written whole or not at all; an existing device or named pipe is written\n"
     "into, not replaced.\n";
 
-using Refusal = std::optional<std::string>;
-
 CommandLineOption keyOption(RecordOptions& options) {
   return {"--key", "WHEN:KEY",
           "press KEY at WHEN (repeatable). KEY: enter, esc, left, right, up, down,\n"
           "or one printable character. Keys for the same poll queue in order given.",
-          [&options](std::string_view value) -> Refusal {
+          [&options](std::string_view value) -> Status {
             const auto colon = value.find(':');
             const auto when =
                 colon == value.npos ? std::nullopt : parseRunMoment(value.substr(0, colon));
-            if (!when) return "--key: bad moment in '" + std::string(value) + "' (want #N or 2.5s)";
+            if (!when)
+              return Failure{"--key: bad moment in '" + std::string(value) + "' (want #N or 2.5s)"};
             const auto key = parseKeyName(value.substr(colon + 1));
-            if (!key) return "--key: unknown key in '" + std::string(value) + "'";
+            if (!key) return Failure{"--key: unknown key in '" + std::string(value) + "'"};
             options.keys.push_back({*when, *key});
             return {};
           },
@@ -111,9 +110,10 @@ CommandLineOption untilOption(RecordOptions& options) {
   return {"--until", "WHEN",
           "switch the machine off at WHEN: nothing at or after it happens.\n"
           "Default 40.5s: the whole drawing (40.26 s) and one playback cycle.",
-          [&options](std::string_view value) -> Refusal {
+          [&options](std::string_view value) -> Status {
             const auto when = parseRunMoment(value);
-            if (!when) return "--until: bad moment '" + std::string(value) + "' (want #N or 2.5s)";
+            if (!when)
+              return Failure{"--until: bad moment '" + std::string(value) + "' (want #N or 2.5s)"};
             options.stop = *when;
             return {};
           }};
@@ -123,10 +123,11 @@ CommandLineOption fromOption(RecordOptions& options) {
   return {"--from", "WHEN",
           "start --video, --gif-run and --frames at WHEN, a time such as 20s, on\n"
           "the picture of that moment; the run, its keys and trace are unchanged",
-          [&options](std::string_view value) -> Refusal {
+          [&options](std::string_view value) -> Status {
             const auto when = parseRunMoment(value);
             if (!when || when->kind != RunMoment::Kind::Time)
-              return "--from: bad moment '" + std::string(value) + "' (want a time such as 20s)";
+              return Failure{"--from: bad moment '" + std::string(value) +
+                             "' (want a time such as 20s)"};
             options.from = when->value;
             return {};
           }};
@@ -134,9 +135,9 @@ CommandLineOption fromOption(RecordOptions& options) {
 
 CommandLineOption outputOption(const OutputDescription& output, RecordOptions& options) {
   return {output.option, valueName(output.path), std::string(output.help),
-          [&output, &options](std::string_view value) -> Refusal {
+          [&output, &options](std::string_view value) -> Status {
             const std::string path(value);
-            if (Status usable = checkOutputPath(output, path); !usable) return usable.error();
+            ORNAMENT_TRY(checkOutputPath(output, path));
             options.outputs[std::size_t(output.id)] = path;
             return {};
           }};
@@ -147,11 +148,11 @@ CommandLineOption scaleOption(RecordOptions& options) {
   return {"--scale", "N",
           "enlarge every image by N, 1 to " + largest + ", with sharp pixels (default " +
               std::to_string(kImageScale) + "; the\nvideo " + std::to_string(kVideoScale) + ")",
-          [&options, largest](std::string_view value) -> Refusal {
+          [&options, largest](std::string_view value) -> Status {
             options.scale = parseWholeNumber(value, 1, kLargestImageScale);
             if (!options.scale)
-              return "--scale: '" + std::string(value) + "' is not a whole number from 1 to " +
-                     largest;
+              return Failure{"--scale: '" + std::string(value) +
+                             "' is not a whole number from 1 to " + largest};
             return {};
           }};
 }
@@ -160,10 +161,10 @@ CommandLineOption frameOption(RecordOptions& options) {
   return {"--frame", "SHAPE",
           "frame --video, --loop-video and --frames in SHAPE: 4:3, 16:9, 1:1 or\n"
           "9:16, the picture whole and centred on black (16:9: 1280 x 720)",
-          [&options](std::string_view value) -> Refusal {
+          [&options](std::string_view value) -> Status {
             options.frame = parseFrameShape(value);
             if (!options.frame)
-              return "--frame: '" + std::string(value) + "' is not 4:3, 16:9, 1:1 or 9:16";
+              return Failure{"--frame: '" + std::string(value) + "' is not 4:3, 16:9, 1:1 or 9:16"};
             return {};
           }};
 }
@@ -172,38 +173,38 @@ CommandLineOption aspectOption(RecordOptions& options) {
   return {"--aspect", "",
           "make the GIFs, the still and the frames 4:3 as the screen looked: each\n"
           "pixel N wide and 6N/5 tall (--scale 5 --aspect: 1600 x 1200)",
-          [&options](std::string_view) -> Refusal {
+          [&options](std::string_view) -> Status {
             options.aspect = true;
             return {};
           }};
 }
 
 // What only the whole command line shows.
-Refusal checkTogether(const RecordOptions& options) {
-  if (Status distinct = checkDistinctPaths(options); !distinct) return distinct.error();
+Status checkTogether(const RecordOptions& options) {
+  ORNAMENT_TRY(checkDistinctPaths(options));
   // A run switched off at its very start shows no frame: a video, a run GIF
   // or frames without one would be a file that plays nothing.
   if (options.stop.kind == RunMoment::Kind::Time && options.stop.value == 0)
     for (OutputId id : {OutputId::GifRun, OutputId::Video, OutputId::Frames})
       if (options.output(id))
-        return "--until: a run that ends at 0 s gives " + std::string(describe(id).option) +
-               " no frame";
+        return Failure{"--until: a run that ends at 0 s gives " + std::string(describe(id).option) +
+                       " no frame"};
   const auto any = [&](std::initializer_list<OutputId> ids) {
     return std::any_of(ids.begin(), ids.end(),
                        [&](OutputId id) { return bool(options.output(id)); });
   };
   if (options.from && !any({OutputId::Video, OutputId::GifRun, OutputId::Frames}))
-    return "--from: applies to --video, --gif-run and --frames; none is asked for";
+    return Failure{"--from: applies to --video, --gif-run and --frames; none is asked for"};
   if (options.from && options.stop.kind == RunMoment::Kind::Time &&
       *options.from >= options.stop.value)
-    return "--from: at or after the end of the run (--until)";
+    return Failure{"--from: at or after the end of the run (--until)"};
   if (options.frame && !any({OutputId::Video, OutputId::LoopVideo, OutputId::Frames}))
-    return "--frame: applies to --video, --loop-video and --frames; none is asked for";
+    return Failure{"--frame: applies to --video, --loop-video and --frames; none is asked for"};
   // Five digits number the frames; a run known to need more is refused now.
   if (options.output(OutputId::Frames) && options.stop.kind == RunMoment::Kind::Time &&
       (options.stop.value + kVideoFrameTicks - 1) / kVideoFrameTicks > kMostFrameFiles)
-    return "--frames: a run that long makes more than " + withThousands(kMostFrameFiles) +
-           " frames";
+    return Failure{"--frames: a run that long makes more than " + withThousands(kMostFrameFiles) +
+                   " frames"};
   return {};
 }
 
@@ -224,9 +225,7 @@ CommandLine recordCommandLine(RecordOptions& options) {
 
 Result<RecordOptions> parseRecordOptions(const std::vector<std::string>& args) {
   RecordOptions options;
-  const auto read = readCommandLine(recordCommandLine(options), args);
-  if (const auto* refusal = std::get_if<CommandLineRefusal>(&read))
-    return Failure{refusal->message};
+  ORNAMENT_TRY(readCommandLine(recordCommandLine(options), args));
   return options;
 }
 

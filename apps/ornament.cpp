@@ -40,29 +40,34 @@ constexpr const char* kKeys =
     "ends the program. In the window, Pause freezes everything until the next key.\n"
     "As a screensaver it takes no keys, and runs until SIGTERM or its window goes.\n";
 
-// The screensaver: runs anew forever in a window it is given, with no
-// terminal to fall back on.
-int runScreensaver(const ornament::WindowOptions& window, int cycleSeconds) {
-  using namespace ornament;
-  std::string whyNot;
-  std::unique_ptr<Backend> backend = openWindowBackend(whyNot, window);
-  if (!backend) {
-    std::fprintf(stderr, "ornament: %s\n", whyNot.c_str());
-    return 1;
-  }
-  Display display(*backend);
-  return runProgramAnew(display, *backend, drawOrnament, Ticks(cycleSeconds) * kTicksPerSecond);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace ornament;
-
-  WindowOptions window;
+// What the command line asks for.
+struct Settings {
+  ornament::WindowOptions window;
   bool terminalOnly = false;
   bool root = false;
   std::optional<int> cycleSeconds;
+
+  bool screensaver() const { return root || window.foreignWindow; }
+};
+
+// What the options mean together, checked with them, before --help.
+ornament::Status checkTogether(const Settings& settings) {
+  using ornament::Failure;
+  const ornament::WindowOptions& window = settings.window;
+  if (settings.terminalOnly && (window.fullScreen || window.scale))
+    return Failure{"--fullscreen and --scale are for the window, not --terminal"};
+  if (settings.screensaver() && (settings.terminalOnly || window.fullScreen || window.scale))
+    return Failure{
+        "--root and --window-id draw into a given window: no --fullscreen, --scale or "
+        "--terminal"};
+  if (settings.root && window.foreignWindow) return Failure{"--root or --window-id, not both"};
+  if (settings.cycleSeconds && !settings.screensaver())
+    return Failure{"--cycle is for the screensaver (--root or --window-id)"};
+  return {};
+}
+
+ornament::CommandLine commandLineOf(Settings& settings) {
+  using namespace ornament;
   const std::string largestScale = std::to_string(kLargestWindowScale);
   const std::string longestCycle = std::to_string(kLongestCycleSeconds);
   CommandLine commandLine{"ornament", kAbout, {}, kKeys};
@@ -70,74 +75,59 @@ int main(int argc, char** argv) {
   commandLine.helpColumn = 16;
   commandLine.options = {
       {"--fullscreen", "", "start in full screen (Alt+Enter or F11 leaves it)",
-       [&](std::string_view) -> std::optional<std::string> {
-         window.fullScreen = true;
+       [&](std::string_view) -> Status {
+         settings.window.fullScreen = true;
          return {};
        }},
       {"--scale", "N",
        "open the window at N x 320 x 240 pixels (1 to " + largestScale +
            "); by default\nthe largest that fits in about 80 % of the desktop",
-       [&](std::string_view value) -> std::optional<std::string> {
+       [&, largestScale](std::string_view value) -> Status {
          const auto scale = parseWholeNumber(value, 1, kLargestWindowScale);
          if (!scale)
-           return "--scale: '" + std::string(value) + "' is not a whole number from 1 to " +
-                  largestScale;
-         window.scale = *scale;
+           return Failure{"--scale: '" + std::string(value) + "' is not a whole number from 1 to " +
+                          largestScale};
+         settings.window.scale = *scale;
          return {};
        }},
       {"--terminal", "", "run in the terminal even where a desktop is there",
-       [&](std::string_view) -> std::optional<std::string> {
-         terminalOnly = true;
+       [&](std::string_view) -> Status {
+         settings.terminalOnly = true;
          return {};
        }},
       {"--root", "",
        "as a screensaver: draw into the window XScreenSaver names in\n"
        "XSCREENSAVER_WINDOW, or else the whole screen (the root window)",
-       [&](std::string_view) -> std::optional<std::string> {
-         root = true;
+       [&](std::string_view) -> Status {
+         settings.root = true;
          return {};
        }},
       {"--window-id", "ID", "as a screensaver: draw into the X window ID (0x... or decimal)",
-       [&](std::string_view value) -> std::optional<std::string> {
-         window.foreignWindow = parseXWindowId(value);
-         if (!window.foreignWindow)
-           return "--window-id: '" + std::string(value) + "' is not an X window id";
+       [&](std::string_view value) -> Status {
+         settings.window.foreignWindow = parseXWindowId(value);
+         if (!settings.window.foreignWindow)
+           return Failure{"--window-id: '" + std::string(value) + "' is not an X window id"};
          return {};
        }},
       {"--cycle", "SECONDS",
        "as a screensaver: start anew after SECONDS of playback\n(1 to " + longestCycle +
            ", default " + std::to_string(kDefaultCycleSeconds) + ")",
-       [&](std::string_view value) -> std::optional<std::string> {
-         cycleSeconds = parseWholeNumber(value, 1, kLongestCycleSeconds);
-         if (!cycleSeconds)
-           return "--cycle: '" + std::string(value) +
-                  "' is not a whole number of seconds from 1 to " + longestCycle;
+       [&, longestCycle](std::string_view value) -> Status {
+         settings.cycleSeconds = parseWholeNumber(value, 1, kLongestCycleSeconds);
+         if (!settings.cycleSeconds)
+           return Failure{"--cycle: '" + std::string(value) +
+                          "' is not a whole number of seconds from 1 to " + longestCycle};
          return {};
        }},
   };
-  if (auto status = parseCommandLine(commandLine, std::vector<std::string>(argv + 1, argv + argc),
-                                     stdout, stderr))
-    return *status;
-  if (terminalOnly && (window.fullScreen || window.scale)) {
-    std::fputs("ornament: --fullscreen and --scale are for the window, not --terminal\n", stderr);
-    return 2;
-  }
-  const bool screensaver = root || window.foreignWindow;
-  if (screensaver && (terminalOnly || window.fullScreen || window.scale)) {
-    std::fputs(
-        "ornament: --root and --window-id draw into a given window: no --fullscreen, --scale "
-        "or --terminal\n",
-        stderr);
-    return 2;
-  }
-  if (root && window.foreignWindow) {
-    std::fputs("ornament: --root or --window-id, not both\n", stderr);
-    return 2;
-  }
-  if (cycleSeconds && !screensaver) {
-    std::fputs("ornament: --cycle is for the screensaver (--root or --window-id)\n", stderr);
-    return 2;
-  }
+  commandLine.check = [&settings] { return checkTogether(settings); };
+  return commandLine;
+}
+
+// The screensaver: runs anew forever in a window it is given, with no
+// terminal to fall back on.
+int runScreensaver(ornament::WindowOptions window, bool root, int cycleSeconds) {
+  using namespace ornament;
   if (root) {
     // XScreenSaver's convention: its window in the environment, else the
     // whole screen.
@@ -149,26 +139,48 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (screensaver) return runScreensaver(window, cycleSeconds.value_or(kDefaultCycleSeconds));
-
-  // Where the screen goes: a window if a desktop is there, else the terminal.
-  // Each backend says why it cannot start, and the next is tried in its place.
-  std::string whyNot;
-  std::unique_ptr<Backend> backend;
-  if (!terminalOnly) backend = openWindowBackend(whyNot, window);
-  if (!backend) {
-    std::string whyNoTerminal;
-    backend = openTerminalBackend(whyNoTerminal);
-    if (!backend) whyNot = terminalOnly ? whyNoTerminal : whyNot + "; " + whyNoTerminal;
-  }
-  if (!backend) {
-    if (terminalOnly)
-      std::fprintf(stderr, "ornament: %s\n", whyNot.c_str());
-    else
-      std::fprintf(stderr, "ornament: %s (run it on a desktop or in a terminal)\n", whyNot.c_str());
+  auto opened = openWindowBackend(window);
+  if (!opened) {
+    std::fprintf(stderr, "ornament: %s\n", opened.error().c_str());
     return 1;
   }
+  Backend& backend = **opened;
+  Display display(backend);
+  return runProgramAnew(display, backend, drawOrnament, Ticks(cycleSeconds) * kTicksPerSecond);
+}
 
+// Where the screen goes: a window if a desktop is there, else the terminal.
+// Each backend says why it cannot start, and the next is tried in its place.
+ornament::Result<std::unique_ptr<ornament::Backend>> openDesktopOrTerminal(
+    const Settings& settings) {
+  using namespace ornament;
+  if (settings.terminalOnly) return openTerminalBackend();
+  auto window = openWindowBackend(settings.window);
+  if (window) return window;
+  auto terminal = openTerminalBackend();
+  if (terminal) return terminal;
+  return Failure{window.error() + "; " + terminal.error() +
+                 " (run it on a desktop or in a terminal)"};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace ornament;
+  Settings settings;
+  if (auto status = parseCommandLine(
+          commandLineOf(settings), std::vector<std::string>(argv + 1, argv + argc), stdout, stderr))
+    return *status;
+  if (settings.screensaver())
+    return runScreensaver(settings.window, settings.root,
+                          settings.cycleSeconds.value_or(kDefaultCycleSeconds));
+
+  auto opened = openDesktopOrTerminal(settings);
+  if (!opened) {
+    std::fprintf(stderr, "ornament: %s\n", opened.error().c_str());
+    return 1;
+  }
+  std::unique_ptr<Backend> backend = std::move(*opened);
   int status;
   {
     Display display(*backend);

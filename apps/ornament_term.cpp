@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
   if (auto status = parseCommandLine(commandLine, std::vector<std::string>(argv + 1, argv + argc),
                                      stdout, stderr))
     return *status;
-  std::string whyNot;
-  std::unique_ptr<Backend> terminal = openTerminalBackend(whyNot);
-  if (!terminal) {
-    std::fprintf(stderr, "ornament-term: %s\n", whyNot.c_str());
+  auto opened = openTerminalBackend();
+  if (!opened) {
+    std::fprintf(stderr, "ornament-term: %s\n", opened.error().c_str());
     return 1;
   }
+  std::unique_ptr<Backend> terminal = std::move(*opened);
   int status;
   {
     Display display(*terminal);

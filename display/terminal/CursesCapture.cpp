@@ -4,19 +4,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace ornament {
 
 CursesCapture::CursesCapture(int cursesFd) : cursesFd_(cursesFd) {
   memory_ = memfd_create("ornament-curses", MFD_CLOEXEC);
-  if (memory_ < 0) return;
+  if (memory_ < 0) {
+    ready_ = Failure{std::string("cannot make a memory file: ") + std::strerror(errno)};
+    return;
+  }
   terminal_ = dup(cursesFd_);
   if (terminal_ < 0 || dup2(memory_, cursesFd_) < 0) {
-    const int error = errno;
+    ready_ = Failure{std::string("cannot take over ncurses' output: ") + std::strerror(errno)};
     if (terminal_ >= 0) close(terminal_);
     close(memory_);
     terminal_ = memory_ = -1;
-    errno = error;
   }
 }
 

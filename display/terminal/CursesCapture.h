@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/Result.h"
+
 namespace ornament {
 
 // Puts memory in place of the terminal on ncurses' output descriptor, for
@@ -17,9 +19,9 @@ class CursesCapture {
   CursesCapture(const CursesCapture&) = delete;
   CursesCapture& operator=(const CursesCapture&) = delete;
 
-  // False, with errno set, when no memory file could be had: ncurses then
-  // writes to the terminal as before.
-  bool ready() const { return memory_ >= 0; }
+  // Fails, saying why, when no memory file could be had: ncurses then writes
+  // to the terminal itself.
+  const Status& ready() const { return ready_; }
   // What ncurses wrote since the last take.
   std::string take();
 
@@ -27,6 +29,7 @@ class CursesCapture {
   int cursesFd_;
   int terminal_ = -1;  // what cursesFd_ was, put back at the end
   int memory_ = -1;
+  Status ready_;
 };
 
 }  // namespace ornament

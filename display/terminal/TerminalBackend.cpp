@@ -340,40 +340,26 @@ void TerminalBackend::sleepUntil(HostClock::time_point wakeAt, KeyBuffer& keys) 
 
 }  // namespace
 
-std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot) {
-  if (terminalInUse) {
-    whyNot = "the terminal is already in use";
-    return nullptr;
-  }
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    whyNot = "standard input and output are not a terminal";
-    return nullptr;
-  }
+Result<std::unique_ptr<Backend>> openTerminalBackend() {
+  if (terminalInUse) return Failure{"the terminal is already in use"};
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return Failure{"standard input and output are not a terminal"};
   std::setlocale(LC_ALL, "");
-  const auto probed = probeTerminal({variable("TERM"), variable("COLORTERM"), nl_langinfo(CODESET)},
-                                    lookUpTerminfo);
-  if (const auto* reason = std::get_if<std::string>(&probed)) {
-    whyNot = *reason;
-    return nullptr;
-  }
-  const TerminalChoice& choice = std::get<TerminalChoice>(probed);
-  if (tcgetattr(STDOUT_FILENO, &shellModes) != 0) {
-    whyNot = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
-    return nullptr;
-  }
+  ORNAMENT_TRY_ASSIGN(const TerminalChoice choice,
+                      probeTerminal({variable("TERM"), variable("COLORTERM"), nl_langinfo(CODESET)},
+                                    lookUpTerminfo));
+  if (tcgetattr(STDOUT_FILENO, &shellModes) != 0)
+    return Failure{std::string("cannot read the terminal's modes: ") + std::strerror(errno)};
   auto signals = std::make_unique<TerminalSignals>();
-  if (!signals->install()) {
-    whyNot = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return nullptr;
-  }
+  ORNAMENT_TRY(signals->install());
   // ncurses writes through a descriptor of its own, which CursesCapture
   // takes over.
   const int cursesFd = dup(STDOUT_FILENO);
   std::FILE* cursesOutput = cursesFd >= 0 ? fdopen(cursesFd, "w") : nullptr;
   if (!cursesOutput) {
+    const int error = errno;
     if (cursesFd >= 0) close(cursesFd);
-    whyNot = std::string("cannot open the terminal for output: ") + std::strerror(errno);
-    return nullptr;
+    return Failure{std::string("cannot open the terminal for output: ") + std::strerror(error)};
   }
   SCREEN* terminal = nullptr;
   {
@@ -382,8 +368,7 @@ std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot) {
   }
   if (terminal == nullptr) {
     std::fclose(cursesOutput);
-    whyNot = "ncurses cannot start on TERM=" + choice.entryName;
-    return nullptr;
+    return Failure{"ncurses cannot start on TERM=" + choice.entryName};
   }
   set_term(terminal);
   TerminalSignals::armCrashRestore(restoringBytes(), shellModes);
@@ -391,7 +376,8 @@ std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot) {
   terminalInUse = true;
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
-  return std::make_unique<TerminalBackend>(terminal, cursesOutput, std::move(signals), choice);
+  return std::unique_ptr<Backend>(
+      std::make_unique<TerminalBackend>(terminal, cursesOutput, std::move(signals), choice));
 }
 
 }  // namespace ornament

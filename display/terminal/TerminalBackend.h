@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Result.h"
 #include "display/Backend.h"
 
 namespace ornament {
@@ -15,9 +16,9 @@ namespace ornament {
 // 143, 129 and 131 (see QuitSignals); Ctrl+Z suspends it. Destroying it gives the terminal
 // back as it was.
 //
-// Returns null, with the reason in whyNot, when standard input or output is
-// not a terminal or the terminal cannot be driven; nothing is left changed
-// then. Only one can be open at a time.
-std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot);
+// Fails, saying why, when standard input or output is not a terminal or the
+// terminal cannot be driven; nothing is left changed then. Only one can be
+// open at a time.
+Result<std::unique_ptr<Backend>> openTerminalBackend();
 
 }  // namespace ornament

@@ -8,13 +8,14 @@ constexpr int kDirectColours = 0x1000000;
 
 }  // namespace
 
-std::variant<TerminalChoice, std::string> probeTerminal(const TerminalEnvironment& environment,
-                                                        const TerminfoLookup& lookUp) {
+Result<TerminalChoice> probeTerminal(const TerminalEnvironment& environment,
+                                     const TerminfoLookup& lookUp) {
   const std::string& term = environment.term;
-  if (term.empty()) return std::string("TERM is not set");
+  if (term.empty()) return Failure{"TERM is not set"};
   const auto entry = lookUp(term);
-  if (!entry) return "no terminfo entry for TERM=" + term;
-  if (!entry->positionsCursor) return "the terminal (TERM=" + term + ") cannot position its cursor";
+  if (!entry) return Failure{"no terminfo entry for TERM=" + term};
+  if (!entry->positionsCursor)
+    return Failure{"the terminal (TERM=" + term + ") cannot position its cursor"};
 
   // ncurses sends RGB colours only through a direct-colour entry; a terminal
   // that says it takes them gets its family's one, where the system has it.

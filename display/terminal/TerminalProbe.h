@@ -3,8 +3,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 
+#include "base/Result.h"
 #include "display/terminal/CellPicture.h"
 #include "display/terminal/TerminalColours.h"
 #include "display/terminal/TerminalInfo.h"
@@ -30,7 +30,7 @@ using TerminfoLookup = std::function<std::optional<TerminfoEntry>(const std::str
 
 // Judges the terminal from the environment and the system's terminfo entries
 // alone: how it is to be driven, or why it cannot be (a line for the user).
-std::variant<TerminalChoice, std::string> probeTerminal(const TerminalEnvironment& environment,
-                                                        const TerminfoLookup& lookUp);
+Result<TerminalChoice> probeTerminal(const TerminalEnvironment& environment,
+                                     const TerminfoLookup& lookUp);
 
 }  // namespace ornament

@@ -124,10 +124,10 @@ void unblockTerminalOutput() {
   tcflow(STDOUT_FILENO, TCOON);
 }
 
-bool TerminalSignals::install() {
+Status TerminalSignals::install() {
   if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     wakePipe[0] = wakePipe[1] = -1;
-    return false;
+    return Failure{std::string("cannot make a pipe: ") + std::strerror(errno)};
   }
   resized = 0;
   suspendAsked = 0;
@@ -139,7 +139,7 @@ bool TerminalSignals::install() {
   for (int s : kFatalSignals) handle(s, onFatalSignal, SA_RESETHAND);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handle(s, onFatalSignal, SA_RESETHAND);
   installed_ = true;
-  return true;
+  return {};
 }
 
 TerminalSignals::~TerminalSignals() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
 #include "display/QuitSignals.h"
 
 namespace ornament {
@@ -27,9 +28,9 @@ void unblockTerminalOutput();
 // status). At most one exists at a time.
 class TerminalSignals {
  public:
-  // False, with errno set, when the wake-up pipe cannot be had; nothing is
+  // Fails, saying why, when the wake-up pipe cannot be had; nothing is
   // installed then.
-  bool install();
+  Status install();
   ~TerminalSignals();
 
   // Readable whenever a signal arrived; drain it once woken.

@@ -49,12 +49,9 @@ VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment) {
   return {"x11", std::nullopt};
 }
 
-SDL_Window* openForeignWindow(unsigned long id, std::string& whyNot) {
+Result<SDL_Window*> openForeignWindow(unsigned long id) {
   const Window target = id ? id : rootWindow();
-  if (!target) {
-    whyNot = std::string("cannot find the root window: ") + SDL_GetError();
-    return nullptr;
-  }
+  if (!target) return Failure{std::string("cannot find the root window: ") + SDL_GetError()};
   forgiveLossOfWindow(target);
   SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(target));
   Window xWindow = 0;
@@ -68,10 +65,10 @@ SDL_Window* openForeignWindow(unsigned long id, std::string& whyNot) {
   if (!window || !display || windowLost()) {
     char named[32];
     std::snprintf(named, sizeof named, "0x%lx", target);
-    whyNot = std::string("there is no window ") + named + " to draw into";
+    std::string whyNot = std::string("there is no window ") + named + " to draw into";
     if (window && !display) whyNot += std::string(": ") + SDL_GetError();
     if (window) SDL_DestroyWindow(window);
-    return nullptr;
+    return Failure{whyNot};
   }
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return window;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "display/window/VideoDriver.h"
 
 namespace ornament {
@@ -26,9 +27,9 @@ VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment);
 // SDL's window on the X window `id`, 0 for the root window of the display
 // SDL opened. It follows the window's size (its structure events are selected
 // on SDL's own connection) and is redrawn when uncovered; errors that come of
-// the window going away are let pass (see forgiveLossOfWindow). Null, with
-// the reason in `whyNot`, when there is no such window.
-SDL_Window* openForeignWindow(unsigned long id, std::string& whyNot);
+// the window going away are let pass (see forgiveLossOfWindow). Fails,
+// saying why, when there is no such window.
+Result<SDL_Window*> openForeignWindow(unsigned long id);
 
 // Whether the event says the foreign window is gone (destroyed by its owner).
 bool foreignWindowGone(const SDL_Event& event, SDL_Window* window);

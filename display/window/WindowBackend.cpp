@@ -49,7 +49,7 @@ class WindowBackend final : public Backend {
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
 
-  bool open(std::string& whyNot);
+  Status open();
 
   void show(const Screen& screen) override;
   void collectKeys(KeyBuffer& keys) override;
@@ -104,17 +104,14 @@ WindowBackend::~WindowBackend() {
   if (sdlStarted_) SDL_Quit();
 }
 
-bool WindowBackend::open(std::string& whyNot) {
+Status WindowBackend::open() {
   const DesktopEnvironment desktop = currentDesktopEnvironment();
 #if defined(__unix__) && !defined(__APPLE__)
   VideoDriverChoice drivers =
       foreign() ? foreignWindowDrivers(desktop) : chooseVideoDrivers(desktop);
   // SDL would wait forever on an X server that took the connection and froze.
   leaveOutSilentX(drivers, desktop, kXServerAnswerLimit);
-  if (drivers.whyNot) {
-    whyNot = *drivers.whyNot;
-    return false;
-  }
+  if (drivers.whyNot) return Failure{*drivers.whyNot};
   if (!drivers.hint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.hint.c_str());
   if (desktop.x11Display && (drivers.hint.empty() || drivers.hint.find("x11") != std::string::npos))
     handleXErrors(*desktop.x11Display);
@@ -125,10 +122,8 @@ bool WindowBackend::open(std::string& whyNot) {
   // A window among others: leave the desktop's compositor on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    whyNot = "cannot open a window" + desktopNamed(desktop) + ": " + SDL_GetError();
-    return false;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    return Failure{"cannot open a window" + desktopNamed(desktop) + ": " + SDL_GetError()};
   sdlStarted_ = true;
   // Where the software renderer is used (chosen below over a software
   // OpenGL, or by SDL_RENDER_DRIVER), SDL would show its pixels through an
@@ -153,18 +148,14 @@ bool WindowBackend::open(std::string& whyNot) {
   // 320 x 240: the page's width by the height that gives it 4:3.
   const Uint32 fullScreen = options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   if (foreign()) {
-    window_ = openForeignWindow(*options_.foreignWindow, whyNot);
-    if (!window_) return false;
+    ORNAMENT_TRY_ASSIGN(window_, openForeignWindow(*options_.foreignWindow));
   } else {
     window_ = SDL_CreateWindow(
         kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidthPx * scale,
         kScreenWidthPx * 3 / 4 * scale,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
   }
-  if (!window_) {
-    whyNot = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
-  }
+  if (!window_) return Failure{std::string("cannot open a window: ") + SDL_GetError()};
   // The two-pass scaling needs a render target; the software renderer always
   // has one. A foreign window's visual is its owner's choice: software only.
   bool created = !foreign() && createRenderer(0);
@@ -173,19 +164,14 @@ bool WindowBackend::open(std::string& whyNot) {
     renderer_ = nullptr;
     created = false;
   }
-  if (!created && !createRenderer(SDL_RENDERER_SOFTWARE)) {
-    whyNot = std::string("cannot draw in a window: ") + SDL_GetError();
-    return false;
-  }
+  if (!created && !createRenderer(SDL_RENDERER_SOFTWARE))
+    return Failure{std::string("cannot draw in a window: ") + SDL_GetError()};
   scaler_.emplace(renderer_);
-  if (!scaler_->ready()) {
-    whyNot = std::string("cannot draw in a window: ") + SDL_GetError();
-    return false;
-  }
+  if (!scaler_->ready()) return Failure{std::string("cannot draw in a window: ") + SDL_GetError()};
   readRefreshRate();
   if (options_.fullScreen) SDL_ShowCursor(SDL_DISABLE);
   if (!foreign()) SDL_StartTextInput();
-  return true;
+  return {};
 }
 
 bool WindowBackend::createRenderer(Uint32 flags) {
@@ -391,10 +377,10 @@ void WindowBackend::freeze(KeyBuffer& keys) {
 
 }  // namespace
 
-std::unique_ptr<Backend> openWindowBackend(std::string& whyNot, const WindowOptions& options) {
+Result<std::unique_ptr<Backend>> openWindowBackend(const WindowOptions& options) {
   auto backend = std::make_unique<WindowBackend>(options);
-  if (!backend->open(whyNot)) return nullptr;
-  return backend;
+  ORNAMENT_TRY(backend->open());
+  return std::unique_ptr<Backend>(std::move(backend));
 }
 
 }  // namespace ornament

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
 #include "display/Backend.h"
 
 namespace ornament {
@@ -22,13 +23,12 @@ struct WindowOptions {
 // 4:3 shape in real time, with the host's keys as PC keys. The window itself
 // appears only when the program switches to the graphics screen.
 //
-// Returns null, with the reason in `whyNot`, when no window can be opened
-// here (no desktop, or SDL fails); nothing is left open then, so the caller
-// can try another backend.
+// Fails, saying why, when no window can be opened here (no desktop, or SDL
+// fails); nothing is left open then, so the caller can try another backend.
 //
 // Closing the window asks the program to end with status 0; while the backend
 // lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT ask it to end with 130, 143, 129
 // and 131 (see QuitSignals). At most one window backend exists at a time.
-std::unique_ptr<Backend> openWindowBackend(std::string& whyNot, const WindowOptions& options = {});
+Result<std::unique_ptr<Backend>> openWindowBackend(const WindowOptions& options = {});
 
 }  // namespace ornament

@@ -26,19 +26,19 @@ CommandLine programLine(Outcome& outcome) {
   return {"prog",
           "Does what prog does.\n",
           {{"--fullscreen", "", "fill the screen",
-            [&](std::string_view) -> std::optional<std::string> {
+            [&](std::string_view) -> Status {
               outcome.fullScreen = true;
               return {};
             }},
            {"--scale", "N", "enlarge by N,\nfrom 1 to 16",
-            [&](std::string_view value) -> std::optional<std::string> {
+            [&](std::string_view value) -> Status {
               const auto scale = parseWholeNumber(value, 1, 16);
-              if (!scale) return "--scale: bad '" + std::string(value) + "'";
+              if (!scale) return Failure{"--scale: bad '" + std::string(value) + "'"};
               outcome.scale = *scale;
               return {};
             }},
            {"--name", "TEXT", "a name (repeatable)",
-            [&](std::string_view value) -> std::optional<std::string> {
+            [&](std::string_view value) -> Status {
               outcome.names.emplace_back(value);
               return {};
             },

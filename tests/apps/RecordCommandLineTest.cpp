@@ -18,7 +18,7 @@ Result<RecordOptions> parse(std::vector<std::string> args) {
   return parseRecordOptions(args);
 }
 
-std::variant<CommandLineRequest, CommandLineRefusal> request(std::vector<std::string> args) {
+Result<CommandLineRequest> request(std::vector<std::string> args) {
   RecordOptions options;
   return readCommandLine(recordCommandLine(options), args);
 }
@@ -121,7 +121,7 @@ TEST(RecordOptions, ImageOutputsAndTheirScale) {
   EXPECT_EQ(scaled.imageScale().width(), 1600);
   EXPECT_EQ(scaled.imageScale().height(), 1200);
   EXPECT_EQ(scaled.videoScale(), 5);
-  EXPECT_EQ(std::get<CommandLineRequest>(request({"--version"})), CommandLineRequest::Version);
+  EXPECT_EQ(*request({"--version"}), CommandLineRequest::Version);
 }
 
 TEST(RecordOptions, SharingOutputsTheirFramingAndStart) {

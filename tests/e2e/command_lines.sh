@@ -59,14 +59,15 @@ for program in "$@"; do
     [[ ! -s "$work/out" ]] || fail "$name $bad wrote to standard output"
   done
   # One rule for every program: each argument is read before --help or
-  # --version is answered, and an option that is not repeatable is refused
-  # the second time, as it would silently undo the first.
-  repeated=""
+  # --version is answered, options that cannot go together are refused
+  # there too, and an option that is not repeatable is refused the second
+  # time, as it would silently undo the first.
+  repeated="" together=""
   case $name in
-    ornament) repeated="--terminal --terminal" ;;
-    ornament-record) repeated="--aspect --aspect" ;;
+    ornament) repeated="--terminal --terminal" together="--terminal --scale 2 --help" ;;
+    ornament-record) repeated="--aspect --aspect" together="--from 20s --help" ;;
   esac
-  for line in "--version extra" "--help --bogus" "$repeated"; do
+  for line in "--version extra" "--help --bogus" "$repeated" "$together"; do
     [[ -n $line ]] || continue
     read -ra args <<<"$line"
     status=0

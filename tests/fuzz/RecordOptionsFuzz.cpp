@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "base/PrintableText.h"
 #include "apps/RecordCommandLine.h"
+#include "base/PrintableText.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ std::vector<std::string> spelt(const RecordOptions& options, CommandLineRequest 
 // The arguments read as the recorder reads them, and what they asked for.
 struct Reading {
   RecordOptions options;
-  std::variant<CommandLineRequest, CommandLineRefusal> answer;
+  Result<CommandLineRequest> answer = Failure{"not read"};
 };
 
 Reading read(const std::vector<std::string>& args) {
@@ -90,17 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       args.back() += char(data[i]);
   }
   const Reading first = read(args);
-  if (const auto* refusal = std::get_if<CommandLineRefusal>(&first.answer)) {
-    require(!refusal->message.empty());
-    for (unsigned char c : refusal->message) require(c >= 0x20 && c != 0x7F);
-    require(refusal->message == printable(refusal->message));
-    require(std::holds_alternative<CommandLineRefusal>(read(args).answer));
+  if (!first.answer) {
+    const std::string& refusal = first.answer.error();
+    require(!refusal.empty());
+    for (unsigned char c : refusal) require(c >= 0x20 && c != 0x7F);
+    require(refusal == printable(refusal));
+    require(!read(args).answer);
     return 0;
   }
-  const auto request = std::get<CommandLineRequest>(first.answer);
+  const CommandLineRequest request = *first.answer;
   for (const Reading& again : {read(args), read(spelt(first.options, request))}) {
-    require(std::holds_alternative<CommandLineRequest>(again.answer));
-    require(std::get<CommandLineRequest>(again.answer) == request);
+    require(again.answer.ok());
+    require(*again.answer == request);
     require(sameMeaning(first.options, again.options));
   }
   return 0;

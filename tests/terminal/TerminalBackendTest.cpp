@@ -81,7 +81,9 @@ TEST_P(OpenTerminalBackend, NeedsATerminalOnBothStandardStreams) {
   {
     ReplacedStream input(STDIN_FILENO, c.input);
     ReplacedStream output(STDOUT_FILENO, c.output);
-    EXPECT_EQ(openTerminalBackend(whyNot), nullptr);
+    const auto opened = openTerminalBackend();
+    ASSERT_FALSE(opened);
+    whyNot = opened.error();
   }
   EXPECT_EQ(whyNot, c.whyNot);
 }

@@ -49,12 +49,12 @@ TEST_P(ProbeTest, JudgesTheTerminalFromItsEnvironmentAndEntries) {
   const ProbeCase& c = GetParam();
   const auto result = probeTerminal(c.environment, lookUp);
   if (!c.whyNot.empty()) {
-    ASSERT_TRUE(std::holds_alternative<std::string>(result));
-    EXPECT_EQ(std::get<std::string>(result), c.whyNot);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.whyNot);
     return;
   }
-  ASSERT_TRUE(std::holds_alternative<TerminalChoice>(result)) << std::get<std::string>(result);
-  const TerminalChoice& choice = std::get<TerminalChoice>(result);
+  ASSERT_TRUE(result) << result.error();
+  const TerminalChoice& choice = *result;
   EXPECT_EQ(choice.entryName, c.entryName);
   EXPECT_EQ(choice.depth, c.depth);
   EXPECT_EQ(choice.pattern, c.pattern);
