@@ -41,7 +41,7 @@ Status checkPlace(const std::string& path, const std::string& temporary) {
   if (!fs::is_directory(path, error)) return Failure{path + ": " + std::strerror(ENOTDIR)};
   for (const auto& entry : fs::directory_iterator(temporary, error)) {
     const std::string shown = (fs::path(path) / entry.path().filename()).string();
-    if (Status fits = checkReplaceable(entry.path(), followLinks(shown), shown); !fits) return fits;
+    ORNAMENT_TRY(checkReplaceable(entry.path(), followLinks(shown), shown));
   }
   if (error) return Failure{path + ": " + error.message()};
   return {};
@@ -84,7 +84,7 @@ Status moveIntoPlace(const std::string& path, const std::string& temporary,
 
 Result<AtomicDirectory> AtomicDirectory::create(std::string path, CommitGroup* group) {
   AtomicDirectory directory(std::move(path), group);
-  if (Status opened = directory.open(); !opened) return opened.failure();
+  ORNAMENT_TRY(directory.open());
   return directory;
 }
 

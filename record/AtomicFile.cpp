@@ -137,7 +137,7 @@ mode_t modeForNew(mode_t requested) {
 
 Result<AtomicFile> AtomicFile::create(std::string path, CommitGroup* group) {
   AtomicFile file(std::move(path), group);
-  if (Status opened = file.open(); !opened) return opened.failure();
+  ORNAMENT_TRY(file.open());
   return file;
 }
 
@@ -215,10 +215,9 @@ Status AtomicFile::commit() {
 
 Status writeWhole(const std::string& path, CommitGroup* group,
                   const std::function<Status(std::FILE*)>& write) {
-  auto file = AtomicFile::create(path, group);
-  if (!file) return file.failure();
-  if (Status written = write(file->stream()); !written) return written;
-  return file->commit();
+  ORNAMENT_TRY_ASSIGN(AtomicFile file, AtomicFile::create(path, group));
+  ORNAMENT_TRY(write(file.stream()));
+  return file.commit();
 }
 
 }  // namespace ornament

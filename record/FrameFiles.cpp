@@ -14,9 +14,8 @@ std::string frameFileName(std::int64_t frame) {
 
 Result<std::unique_ptr<Output>> FrameFiles::start(const std::string& dir, PageLook look,
                                                   CommitGroup& group) {
-  auto directory = AtomicDirectory::create(dir, &group);
-  if (!directory) return directory.failure();
-  return std::unique_ptr<Output>(new FrameFiles(std::move(*directory), look));
+  ORNAMENT_TRY_ASSIGN(AtomicDirectory directory, AtomicDirectory::create(dir, &group));
+  return std::unique_ptr<Output>(new FrameFiles(std::move(directory), look));
 }
 
 FrameFiles::FrameFiles(AtomicDirectory dir, PageLook look) : dir_(std::move(dir)), look_(look) {}

@@ -48,29 +48,31 @@ class RgbaPicture {
   bool ready_ = false;
 };
 
-std::string encodeCycle(const Screen& screen, std::uint64_t pauseSteps, ImageScale scale,
-                        WebPData& data) {
+// The cycle's six pages, each for its pause, into `data`; a failure says
+// what libwebp said.
+Status encodeCycle(const Screen& screen, std::uint64_t pauseSteps, ImageScale scale,
+                   WebPData& data) {
   WebPAnimEncoderOptions options;
   WebPConfig config;
   if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config))
-    return "this libwebp does not match its headers";
+    return Failure{"this libwebp does not match its headers"};
   options.anim_params.loop_count = 0;        // forever
   options.anim_params.bgcolor = 0x000000FF;  // opaque black
   config.lossless = 1;
   Animation animation(WebPAnimEncoderNew(scale.width(), scale.height(), &options));
-  if (!animation) return "out of memory";
+  if (!animation) return Failure{"out of memory"};
   const auto starts = loopGifStarts(pauseSteps);
   for (int page = 1; page <= 6; ++page) {
     RgbaPicture picture;
-    if (!picture.load(scalePage(screen.page(page), scale))) return "out of memory";
+    if (!picture.load(scalePage(screen.page(page), scale))) return Failure{"out of memory"};
     if (!WebPAnimEncoderAdd(animation.get(), picture.get(),
                             int(starts[page - 1] * kMillisecondsPerHundredth), &config))
-      return WebPAnimEncoderGetError(animation.get());
+      return Failure{WebPAnimEncoderGetError(animation.get())};
   }
   if (!WebPAnimEncoderAdd(animation.get(), nullptr, int(starts[6] * kMillisecondsPerHundredth),
                           nullptr) ||
       !WebPAnimEncoderAssemble(animation.get(), &data))
-    return WebPAnimEncoderGetError(animation.get());
+    return Failure{WebPAnimEncoderGetError(animation.get())};
   return {};
 }
 
@@ -81,10 +83,10 @@ Status writeLoopWebp(const Screen& screen, std::uint64_t pauseSteps, ImageScale 
   return writeWhole(path, group, [&](std::FILE* out) -> Status {
     WebPData data;
     WebPDataInit(&data);
-    const std::string problem = encodeCycle(screen, pauseSteps, scale, data);
-    const bool written = problem.empty() && std::fwrite(data.bytes, 1, data.size, out) == data.size;
+    const Status encoded = encodeCycle(screen, pauseSteps, scale, data);
+    const bool written = encoded && std::fwrite(data.bytes, 1, data.size, out) == data.size;
     WebPDataClear(&data);
-    if (!problem.empty()) return Failure{path + ": WebP encoding: " + problem};
+    if (!encoded) return Failure{path + ": WebP encoding: " + encoded.error()};
     if (!written) return Failure{path + ": write failed"};
     return {};
   });

@@ -57,7 +57,7 @@ Status checkFilesCanBeMade(const std::string& option, const fs::path& folder) {
 Status checkOutputFile(const std::string& option, const std::string& path) {
   std::error_code error;
   if (path.empty()) return Failure{option + ": empty file name"};
-  if (Status lengths = checkNameLengths(option, path); !lengths) return lengths;
+  ORNAMENT_TRY(checkNameLengths(option, path));
   const fs::path file(path);
   if (!file.has_filename() || file.filename() == "." || file.filename() == "..")
     return Failure{option + ": '" + path + "' names a directory"};
@@ -82,7 +82,7 @@ Status checkOutputFile(const std::string& option, const std::string& path) {
 Status checkOutputDir(const std::string& option, const std::string& path, bool mustBeEmpty) {
   std::error_code error;
   if (path.empty()) return Failure{option + ": empty directory name"};
-  if (Status lengths = checkNameLengths(option, path); !lengths) return lengths;
+  ORNAMENT_TRY(checkNameLengths(option, path));
   if (fs::exists(path, error)) {
     if (!fs::is_directory(path, error))
       return Failure{option + ": '" + path + "' is not a directory"};

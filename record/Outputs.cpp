@@ -16,9 +16,8 @@ Status Outputs::start(const RecordOptions& options) {
   for (const OutputDescription& output : outputTable()) {
     const auto& path = options.output(output.id);
     if (!path) continue;
-    auto made = output.make(*path, options, group_);
-    if (!made) return made.failure();
-    started_.push_back({&output, *path, std::move(*made)});
+    ORNAMENT_TRY_ASSIGN(std::unique_ptr<Output> made, output.make(*path, options, group_));
+    started_.push_back({&output, *path, std::move(made)});
   }
   return {};
 }

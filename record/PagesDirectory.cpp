@@ -6,15 +6,14 @@
 namespace ornament {
 
 Status writePagesDirectory(const Screen& screen, const std::string& dir, CommitGroup* group) {
-  auto pages = AtomicDirectory::create(dir, group);
-  if (!pages) return pages.failure();
+  ORNAMENT_TRY_ASSIGN(AtomicDirectory pages, AtomicDirectory::create(dir, group));
   for (int page = 0; page < kPageCount; ++page) {
     const IndexedImage image = scalePage(screen.page(page), ImageScale{});
     const std::string name = pageFileName(page);
-    if (Status png = writePngFile(image, pages->pathOf(name)); !png)
+    if (Status png = writePngFile(image, pages.pathOf(name)); !png)
       return Failure{dir + "/" + name + ": " + png.error()};
   }
-  return pages->commit();
+  return pages.commit();
 }
 
 }  // namespace ornament

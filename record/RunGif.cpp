@@ -7,9 +7,8 @@ namespace ornament {
 
 Result<std::unique_ptr<Output>> RunGif::start(const std::string& path, ImageScale scale,
                                               CommitGroup& group) {
-  auto file = AtomicFile::create(path, &group);
-  if (!file) return file.failure();
-  return std::unique_ptr<Output>(new RunGif(std::move(*file), scale));
+  ORNAMENT_TRY_ASSIGN(AtomicFile file, AtomicFile::create(path, &group));
+  return std::unique_ptr<Output>(new RunGif(std::move(file), scale));
 }
 
 RunGif::RunGif(AtomicFile file, ImageScale scale)

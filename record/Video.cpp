@@ -4,12 +4,12 @@ namespace ornament {
 
 Result<std::unique_ptr<Output>> Video::start(const std::string& path, PageLook look,
                                              CommitGroup& group) {
-  auto file = AtomicFile::create(path, &group);
-  if (!file) return file.failure();
-  auto encoder = openVideoSink(file->temporaryPath(), {look.width(), look.height(), kRepeatFrames});
-  if (!encoder) return encoder.failure();
-  if (!(*encoder)->error().empty()) return Failure{path + ": " + (*encoder)->error()};
-  return std::unique_ptr<Output>(new Video(std::move(*file), look, std::move(*encoder)));
+  ORNAMENT_TRY_ASSIGN(AtomicFile file, AtomicFile::create(path, &group));
+  ORNAMENT_TRY_ASSIGN(
+      std::unique_ptr<VideoSink> encoder,
+      openVideoSink(file.temporaryPath(), {look.width(), look.height(), kRepeatFrames}));
+  if (!encoder->error().empty()) return Failure{path + ": " + encoder->error()};
+  return std::unique_ptr<Output>(new Video(std::move(file), look, std::move(encoder)));
 }
 
 Video::Video(AtomicFile file, PageLook look, std::unique_ptr<VideoSink> encoder)

@@ -44,10 +44,9 @@ Result<OpenVideoSinkFunction> loadModule() {
 
 Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path,
                                                  const VideoFormat& format) {
-  const auto open = loadModule();
-  if (!open) return open.failure();
+  ORNAMENT_TRY_ASSIGN(const OpenVideoSinkFunction open, loadModule());
   return std::unique_ptr<VideoSink>(
-      (*open)(path.c_str(), format.width, format.height, format.repeatFrames, format.holdFrames));
+      open(path.c_str(), format.width, format.height, format.repeatFrames, format.holdFrames));
 }
 
 }  // namespace ornament
