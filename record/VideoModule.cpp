@@ -8,15 +8,17 @@ namespace ornament {
 
 namespace {
 
-// lib/ornament/ beside the directory the program itself is in: bin/ when
-// installed, apps/ in the build tree.
+// The way from the program's own folder to the module's, as the build laid
+// them out (bin/../lib/ornament/ installed, apps/../lib/ornament/ built).
+constexpr const char* kModuleFromProgram = ORNAMENT_VIDEO_MODULE_FROM_PROGRAMS;
+
 std::string modulePath() {
   char self[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return kVideoModuleName;
   std::string directory(self, static_cast<std::size_t>(length));
   directory.erase(directory.rfind('/') + 1);
-  return directory + "../lib/ornament/" + kVideoModuleName;
+  return directory + kModuleFromProgram + kVideoModuleName;
 }
 
 // Loaded once and kept for the life of the process: the sinks' code is in it.
@@ -26,10 +28,9 @@ Result<OpenVideoSinkFunction> loadModule() {
     const std::string path = modulePath();
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-      failure = std::string(
-                    "cannot load the video encoder, which belongs in lib/ornament/ beside "
-                    "the program's own folder (install or build ornament again): ") +
-                dlerror();
+      failure = "cannot load the video encoder, which belongs in " +
+                std::string(kModuleFromProgram) +
+                " from the program's own folder (install or build ornament again): " + dlerror();
       return OpenVideoSinkFunction{};
     }
     auto entry = reinterpret_cast<OpenVideoSinkFunction>(dlsym(module, kOpenVideoSinkSymbol));
