@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #if ORNAMENT_CHECK_EXTENDED
@@ -62,8 +63,7 @@ inline Extended squareRoot(Extended value) {
 // Through the nearest double: moving the value out of the x87 as a double
 // is cheap, and values that share a double only share a hash.
 inline std::uint64_t hashBits(Extended value) {
-  // (The builtin: the web build's libc++ has no std::bit_cast yet.)
-  return __builtin_bit_cast(std::uint64_t, static_cast<double>(value));
+  return std::bit_cast<std::uint64_t>(static_cast<double>(value));
 }
 #endif
 

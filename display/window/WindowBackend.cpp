@@ -143,13 +143,13 @@ Status WindowBackend::open() {
   SDL_Rect usable{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = options_.scale > 0 ? options_.scale : initialWindowScale(usable.w, usable.h);
-  // Hidden until the program switches to graphics: the text screen it starts
-  // on lasts only an instant.
-  // 320 x 240: the page's width by the height that gives it 4:3.
   const Uint32 fullScreen = options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   if (foreign()) {
     ORNAMENT_TRY_ASSIGN(window_, openForeignWindow(*options_.foreignWindow));
   } else {
+    // Hidden until the program switches to graphics: the text screen it
+    // starts on lasts only an instant. 320 x 240: the page's width by the
+    // height that gives it 4:3.
     window_ = SDL_CreateWindow(
         kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidthPx * scale,
         kScreenWidthPx * 3 / 4 * scale,

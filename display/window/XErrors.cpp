@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,13 +11,7 @@ namespace ornament {
 
 namespace {
 
-// Xlib is not linked in: its functions are looked up in the copy SDL uses.
-using IoErrorHandler = int (*)(::Display*);
-using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-using ErrorHandler = int (*)(::Display*, XErrorEvent*);
-using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
-
-ErrorHandler previousErrorHandler = nullptr;
+XErrorHandler previousErrorHandler = nullptr;
 // Set and read on the program's one thread: Xlib calls its handler from
 // inside the request that met the error.
 XID forgivenWindow = 0;
@@ -69,21 +62,13 @@ bool windowLost() {
 }
 
 void handleXErrors(const std::string& display) {
-  // The Xlib that SDL's x11 driver loads: kept loaded from here on, so that
-  // the handlers set in it now are the ones SDL finds.
-  static void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-  if (!xlib) return;
-  auto setHandler = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
-  if (setHandler) {
-    lossLine() = std::string(program_invocation_short_name) +
-                 ": lost the connection to the X server on DISPLAY=" + display + "\n";
-    setHandler(onConnectionLost);
-  }
-  auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
-  if (setErrorHandler) {
-    const ErrorHandler before = setErrorHandler(onProtocolError);
-    if (before != onProtocolError) previousErrorHandler = before;
-  }
+  // The handlers are the process's, in the one Xlib that SDL's x11 driver
+  // loads too: set before SDL connects, they are the ones its connection meets.
+  lossLine() = std::string(program_invocation_short_name) +
+               ": lost the connection to the X server on DISPLAY=" + display + "\n";
+  XSetIOErrorHandler(onConnectionLost);
+  const XErrorHandler before = XSetErrorHandler(onProtocolError);
+  if (before != onProtocolError) previousErrorHandler = before;
 }
 
 }  // namespace ornament

@@ -24,8 +24,6 @@ namespace ornament {
 // into three lines and exit(1) as the program ends. Such errors of
 // X_SendEvent are let pass, as the lost wakeups they are; every other error
 // goes to the handler there was before.
-//
-// Loads Xlib if it is not loaded yet; it need not be linked in.
 void handleXErrors(const std::string& display);
 
 // A window of another program, drawn into, may be destroyed at any moment:
