@@ -27,7 +27,10 @@ std::string synopsis(const CommandLine& commandLine) {
   const std::string start = "usage: " + std::string(commandLine.program);
   std::string text = start, line = start;
   for (const CommandLineOption& option : commandLine.options) {
-    const std::string item = "[" + withValue(option) + "]" + (option.repeatable ? "..." : "");
+    // Appended, not "[" + ...: GCC 12 warns falsely (-Wrestrict) on the
+    // insertion at the front that operator+ does for a literal and a temporary.
+    std::string item = "[";
+    item.append(withValue(option)).append(option.repeatable ? "]..." : "]");
     // A continued line starts under the first option.
     if (line.size() + 1 + item.size() > kSynopsisWidth) {
       line = std::string(start.size() + 1, ' ');
@@ -127,7 +130,7 @@ std::string usage(const CommandLine& commandLine) {
       "\n" + std::string(commandLine.about) + "\n";
   for (const CommandLineOption& option : commandLine.options) text += helpLines(option, column);
   text += helpLines(kHelp, column) + helpLines(kVersion, column);
-  if (!commandLine.epilogue.empty()) text += "\n" + std::string(commandLine.epilogue);
+  if (!commandLine.epilogue.empty()) text.append("\n").append(commandLine.epilogue);
   return text;
 }
 

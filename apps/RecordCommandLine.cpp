@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/Unsigned128.h"
 #include "record/FrameFiles.h"
 #include "record/OutputPaths.h"
 
@@ -18,10 +19,10 @@ constexpr std::uint64_t kMaxSeconds = 1000000000;
 // in integers, so that a moment is the same number of ticks on every machine
 // whatever its long double; fraction digits beyond the 30th are not read.
 std::optional<Ticks> ticksOf(std::string_view whole, std::string_view fraction) {
-  using Wide = unsigned __int128;
+  using Wide = Unsigned128;
   Wide seconds = 0;
   for (char digit : whole) {
-    seconds = seconds * 10 + Wide(digit - '0');
+    seconds = seconds * 10 + std::uint64_t(digit - '0');
     if (seconds > kMaxSeconds) return std::nullopt;
   }
   if (seconds == kMaxSeconds && fraction.find_first_not_of('0') != fraction.npos)
@@ -29,10 +30,12 @@ std::optional<Ticks> ticksOf(std::string_view whole, std::string_view fraction) 
   constexpr std::size_t kFractionDigits = 30;
   Wide parts = 0, perSecond = 1;  // the fraction is parts / perSecond
   for (std::size_t i = 0; i < kFractionDigits; ++i, perSecond *= 10)
-    parts = parts * 10 + Wide(i < fraction.size() ? fraction[i] - '0' : 0);
-  const Wide fractionTicks = parts * kTicksPerSecond;
-  const bool halfOrMore = 2 * (fractionTicks % perSecond) >= perSecond;
-  return static_cast<Ticks>(seconds * kTicksPerSecond + fractionTicks / perSecond + halfOrMore);
+    parts = parts * 10 + std::uint64_t(i < fraction.size() ? fraction[i] - '0' : 0);
+  const Wide fractionTicks = parts * std::uint64_t{kTicksPerSecond};
+  const Division128 inTicks = divide(fractionTicks, perSecond);
+  const bool halfOrMore = (inTicks.remainder << 1) >= perSecond;
+  return static_cast<Ticks>(
+      (seconds * std::uint64_t{kTicksPerSecond} + inTicks.quotient + halfOrMore).low());
 }
 
 std::optional<Ticks> parseSeconds(std::string_view text) {

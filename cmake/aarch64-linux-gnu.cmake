@@ -1,16 +1,6 @@
-# Cross-compiling for 64-bit ARM Linux with Debian's g++-aarch64-linux-gnu
-# (scripts/packages/cross). Its long double is IEEE quad, so the build takes
-# the software extended type. The programs run here under qemu's user mode:
-#   qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/apps/ornament-record
-# Usually with -DORNAMENT_TRACE_ONLY=ON: the other libraries are not there
-# for aarch64.
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross-compiling for 64-bit ARM Linux (arm64) with Debian's
+# g++-aarch64-linux-gnu (scripts/packages/cross). Its long double is IEEE quad.
+set(ORNAMENT_CROSS_TRIPLET aarch64-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+set(ORNAMENT_CROSS_QEMU qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/CrossLinux.cmake)

@@ -16,10 +16,16 @@ inline constexpr std::int64_t kMostFrameFiles = 100000;
 
 // A count as messages write it, the thousands apart: "100,000".
 inline std::string withThousands(std::int64_t count) {
-  std::string digits = std::to_string(count);
-  for (auto at = std::ptrdiff_t(digits.size()) - 3; at > (digits[0] == '-' ? 1 : 0); at -= 3)
-    digits.insert(std::size_t(at), ",");
-  return digits;
+  // Copied forwards, no insertion: GCC 12 warns falsely (-Wrestrict) on
+  // std::string::insert.
+  const std::string digits = std::to_string(count);
+  const std::size_t sign = count < 0 ? 1 : 0;
+  std::string text = digits.substr(0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
 }
 
 // The frames of the run at the video's rate as PNG files in a directory, all

@@ -21,8 +21,11 @@ Progress::~Progress() {
 std::string Progress::bar(double share, int width) {
   share = std::clamp(share, 0.0, 1.0);
   const int filled = int(std::floor(share * width));
-  return "[" + std::string(filled, '#') + std::string(width - filled, ' ') + "] " +
-         std::to_string(int(std::floor(share * 100))) + "%";
+  // Appended, not "[" + ...: GCC 12 warns falsely (-Wrestrict) on the
+  // insertion at the front that operator+ does for a literal and a temporary.
+  std::string text = "[";
+  text.append(std::size_t(filled), '#').append(std::size_t(width - filled), ' ').append("] ");
+  return text.append(std::to_string(int(std::floor(share * 100)))).append("%");
 }
 
 void Progress::update(Ticks now, std::int64_t polls) {

@@ -11,6 +11,14 @@
 #include <cmath>
 #endif
 
+// Each statement rounds once, when it is stored in a single. Where float is
+// evaluated in a wider format (32-bit x86 without SSE math) the compiler
+// keeps stored singles unrounded in registers unless the build makes every
+// store round (cmake/RoundedStores.cmake); never build inexact in silence.
+#if __FLT_EVAL_METHOD__ != 0 && !ORNAMENT_STORES_ROUNDED
+#error "stores are not rounded where float is evaluated wider: see cmake/RoundedStores.cmake"
+#endif
+
 namespace ornament {
 
 // The x87's extended precision, in which the program evaluates every

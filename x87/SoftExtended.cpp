@@ -98,21 +98,24 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
   if (b.isZero()) return a.isZero() ? SoftExtended::indefinite() : SoftExtended::infinity(negative);
   if (a.isZero()) return {negative, 0, 0};
   std::int32_t exponent = a.exponent_ - b.exponent_;
-  const Wide dividend = wide(a.significand_, 0);
-  Wide quotient = dividend / b.significand_;
-  Wide remainder = dividend % b.significand_;
-  std::uint64_t below;
-  if (highHalf(quotient) != 0) {  // 65 bits: the last one is the round bit
-    below = (lowHalf(quotient) & 1 ? SoftExtended::kLeadingBit : 0) | (remainder != 0);
-    quotient >>= 1;
+  // Both significands have their top bit set: the quotient of a's, 64 bits
+  // up, by b's has 65 bits or 64.
+  std::uint64_t quotient, below;
+  if (a.significand_ >= b.significand_) {  // 65 bits: the last one is the round bit
+    const NarrowQuotient rest = divideNarrow(a.significand_ - b.significand_, 0, b.significand_);
+    below = (rest.quotient & 1 ? SoftExtended::kLeadingBit : 0) | (rest.remainder != 0);
+    quotient = SoftExtended::kLeadingBit | (rest.quotient >> 1);
   } else {  // 64 bits: one more quotient bit for the rounding
     --exponent;
-    remainder <<= 1;
-    const bool roundBit = remainder >= b.significand_;
-    if (roundBit) remainder -= b.significand_;
-    below = (roundBit ? SoftExtended::kLeadingBit : 0) | (remainder != 0);
+    const NarrowQuotient whole = divideNarrow(a.significand_, 0, b.significand_);
+    quotient = whole.quotient;
+    // The round bit is whether twice the remainder reaches the divisor.
+    const std::uint64_t toDivisor = b.significand_ - whole.remainder;
+    const bool roundBit = whole.remainder >= toDivisor;
+    below = (roundBit ? SoftExtended::kLeadingBit : 0) |
+            (roundBit ? whole.remainder != toDivisor : whole.remainder != 0);
   }
-  return SoftExtended::rounded(negative, exponent, lowHalf(quotient), below);
+  return SoftExtended::rounded(negative, exponent, quotient, below);
 }
 
 SoftExtended squareRoot(SoftExtended a) {
@@ -122,11 +125,11 @@ SoftExtended squareRoot(SoftExtended a) {
   if (a.isInfinite()) return a;
   // radicand * 2^(2 * half) is the value, the radicand in [2^126, 2^128).
   const bool odd = a.exponent_ & 1;
-  const Wide radicand = wide(a.significand_, 0) >> (odd ? 0 : 1);
+  const Unsigned128 radicand = Unsigned128{a.significand_, 0} >> (odd ? 0 : 1);
   const std::int32_t half = (a.exponent_ - (odd ? 127 : 126)) / 2;
   // The integer square root, a bit at a time.
-  Wide root = 0, rest = radicand;
-  for (Wide bit = Wide{1} << 126; bit != 0; bit >>= 2) {
+  Unsigned128 root = 0, rest = radicand;
+  for (Unsigned128 bit = Unsigned128{1} << 126; bit; bit >>= 2) {
     if (rest >= root + bit) {
       rest -= root + bit;
       root = (root >> 1) + bit;
@@ -135,7 +138,7 @@ SoftExtended squareRoot(SoftExtended a) {
     }
   }
   // Never a tie: (root + 1/2)^2 is no integer. Above it when rest > root.
-  return SoftExtended::rounded(false, half + 63, lowHalf(root),
+  return SoftExtended::rounded(false, half + 63, root.low(),
                                rest > root ? SoftExtended::kLeadingBit + 1 : 0);
 }
 

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/Unsigned128.h"
+
 namespace ornament {
 
 // The x87's extended format in software: a 64-bit significand with its
@@ -141,30 +143,10 @@ class SoftExtended {
 
 // The operations the drawing takes millions of times, inline.
 namespace soft_extended_detail {
-using Wide = unsigned __int128;
-
 // (The builtin: the web build's libc++ has no std::bit_cast yet.)
 template <typename To, typename From>
 constexpr To bitsAs(From value) {
   return __builtin_bit_cast(To, value);
-}
-
-constexpr Wide wide(std::uint64_t high, std::uint64_t low) {
-  return (Wide{high} << 64) | low;
-}
-constexpr std::uint64_t highHalf(Wide value) {
-  return static_cast<std::uint64_t>(value >> 64);
-}
-constexpr std::uint64_t lowHalf(Wide value) {
-  return static_cast<std::uint64_t>(value);
-}
-
-// value >> shift, with every bit shifted out folded into the lowest bit, so
-// that a rounding after it still sees whether anything was lost.
-inline Wide shiftRightSticky(Wide value, int shift) {
-  if (shift <= 0) return value;
-  if (shift >= 128) return value != 0;
-  return (value >> shift) | Wide{(value << (128 - shift)) != 0};
 }
 }  // namespace soft_extended_detail
 
@@ -232,7 +214,6 @@ inline SoftExtended SoftExtended::sum(SoftExtended a, SoftExtended b, bool bNega
 }
 
 inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
-  using namespace soft_extended_detail;
   const bool negative = a.negative_ != b.negative_;
   if (a.isSpecial() || b.isSpecial()) {
     if (a.isNan() || b.isNan()) return SoftExtended::quietNanOf(a, b);
@@ -240,26 +221,25 @@ inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return SoftExtended::infinity(negative);
   }
   if (a.isZero() || b.isZero()) return {negative, 0, 0};
-  Wide product = Wide{a.significand_} * b.significand_;
+  Unsigned128 product = fullProduct(a.significand_, b.significand_);
   // In [2^126, 2^128): one bit up when below 2^127.
-  const int top = int(highHalf(product) >> 63);
+  const int top = int(product.high() >> 63);
   product <<= 1 - top;
   const std::int32_t exponent = a.exponent_ + b.exponent_ + top;
-  return SoftExtended::rounded(negative, exponent, highHalf(product), lowHalf(product));
+  return SoftExtended::rounded(negative, exponent, product.high(), product.low());
 }
 
 inline SoftExtended::Order SoftExtended::compare(SoftExtended a, SoftExtended b) {
-  using namespace soft_extended_detail;
   if (a.isNan() || b.isNan()) return Order::Unordered;
   if (a.isZero() && b.isZero()) return Order::Equal;
   if (a.negative_ != b.negative_) return a.negative_ ? Order::Less : Order::Greater;
   // Zero below every magnitude, infinity above.
   const auto magnitude = [](SoftExtended x) {
-    return x.isZero()
-               ? Wide{0}
-               : wide(std::uint64_t(std::int64_t{x.exponent_} - INT32_MIN + 1), x.significand_);
+    return x.isZero() ? Unsigned128{0}
+                      : Unsigned128{std::uint64_t(std::int64_t{x.exponent_} - INT32_MIN + 1),
+                                    x.significand_};
   };
-  const Wide ma = magnitude(a), mb = magnitude(b);
+  const Unsigned128 ma = magnitude(a), mb = magnitude(b);
   if (ma == mb) return Order::Equal;
   return (ma < mb) != a.negative_ ? Order::Less : Order::Greater;
 }
@@ -276,13 +256,12 @@ inline SoftExtended::operator float() const {
 }
 
 inline std::int64_t SoftExtended::nearestInteger() const {
-  using namespace soft_extended_detail;
   if (isSpecial() || exponent_ >= 63) return INT64_MIN;
   if (isZero() || exponent_ < -1) return 0;
   const int shift = 63 - exponent_;  // 1 to 64
-  const Wide value = wide(significand_, 0) >> shift;
-  std::uint64_t whole = highHalf(value);
-  const std::uint64_t below = lowHalf(value);
+  const Unsigned128 value = Unsigned128{significand_, 0} >> shift;
+  std::uint64_t whole = value.high();
+  const std::uint64_t below = value.low();
   if (below > kLeadingBit || (below == kLeadingBit && (whole & 1))) ++whole;
   if (whole > std::uint64_t{INT64_MAX}) return INT64_MIN;
   return negative_ ? -std::int64_t(whole) : std::int64_t(whole);

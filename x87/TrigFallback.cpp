@@ -1,16 +1,21 @@
 #include "x87/TrigFallback.h"
 
-#include <bit>
 #include <cstdint>
+
+#include "base/Unsigned128.h"
 
 namespace ornament {
 
 namespace {
-using Wide = unsigned __int128;
-using SignedWide = __int128;
+using Wide = Unsigned128;
+// Signed values in two's complement, in the same 128 bits.
+using SignedWide = Unsigned128;
 
 constexpr Wide wide(std::uint64_t high, std::uint64_t low) {
-  return (Wide{high} << 64) | low;
+  return {high, low};
+}
+constexpr Wide magnitudeOf(SignedWide value) {
+  return value.isNegative() ? -value : value;
 }
 
 // Fixed point with 126 fraction bits: the series' values, all in [0, 2).
@@ -24,8 +29,7 @@ constexpr Wide kHalfPiLow = wide(0x00948127044533e6ull, 0x3a0105df531d89cdull);
 constexpr int kReducedFraction = 123;
 
 int leadingZeros(Wide value) {
-  const auto high = std::uint64_t(value >> 64);
-  return high ? std::countl_zero(high) : 64 + std::countl_zero(std::uint64_t(value));
+  return countLeadingZeros(value);
 }
 
 // a * b in 256 bits, as its upper and lower halves.
@@ -33,11 +37,10 @@ struct WideProduct {
   Wide high, low;
 };
 WideProduct multiply(Wide a, Wide b) {
-  const Wide mask = ~std::uint64_t{0};
-  const Wide low = (a & mask) * (b & mask), cross1 = (a >> 64) * (b & mask),
-             cross2 = (a & mask) * (b >> 64), high = (a >> 64) * (b >> 64);
-  const Wide middle = (low >> 64) + (cross1 & mask) + (cross2 & mask);
-  return {high + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64), (middle << 64) | (low & mask)};
+  const Wide low = fullProduct(a.low(), b.low()), cross1 = fullProduct(a.high(), b.low()),
+             cross2 = fullProduct(a.low(), b.high()), high = fullProduct(a.high(), b.high());
+  const Wide middle = Wide{low.high()} + cross1.low() + cross2.low();
+  return {high + cross1.high() + cross2.high() + middle.high(), wide(middle.low(), low.low())};
 }
 Wide productHigh(Wide a, Wide b) {
   return multiply(a, b).high;
@@ -50,7 +53,8 @@ Wide times(Wide a, Wide b) {
 
 // a / b in fixed point, both fixed point, a < 2b.
 Wide quotient(Wide a, Wide b) {
-  Wide q = a / b, rest = a % b;
+  const Division128 first = divide(a, b);
+  Wide q = first.quotient, rest = first.remainder;
   for (int bit = 0; bit < kFraction; ++bit) {
     rest <<= 1;
     q <<= 1;
@@ -66,19 +70,19 @@ Wide quotient(Wide a, Wide b) {
 SoftExtended fromWide(bool negative, Wide value, int scale) {
   const int shift = leadingZeros(value);
   value <<= shift;
-  return SoftExtended::rounded(negative, scale - shift, std::uint64_t(value >> 64),
-                               std::uint64_t(value));
+  return SoftExtended::rounded(negative, scale - shift, value.high(), value.low());
 }
 
 // sin(r) / r and cos(r) of z = r^2 < 1, by their series, in fixed point.
 Wide sineFactor(Wide z) {
   Wide factor = kOne;
-  for (unsigned k = 24; k >= 1; --k) factor = kOne - times(z, factor) / ((2 * k) * (2 * k + 1));
+  for (std::uint64_t k = 24; k >= 1; --k)
+    factor = kOne - times(z, factor) / ((2 * k) * (2 * k + 1));
   return factor;
 }
 Wide cosine(Wide z) {
   Wide value = kOne;
-  for (unsigned k = 24; k >= 1; --k) value = kOne - times(z, value) / ((2 * k - 1) * (2 * k));
+  for (std::uint64_t k = 24; k >= 1; --k) value = kOne - times(z, value) / ((2 * k - 1) * (2 * k));
   return value;
 }
 
@@ -95,14 +99,13 @@ struct Reduced {
 Reduced reduce(SoftExtended magnitude) {
   const Wide angle = Wide{magnitude.x87Significand()} << (60 + magnitude.binaryExponent());
   const Wide quarters = (angle + kHalfPiHigh / 2) / kHalfPiHigh;
-  const SignedWide rest = SignedWide(angle) - SignedWide(quarters * kHalfPiHigh);
+  const SignedWide rest = angle - quarters * kHalfPiHigh;
   const Wide correction = quarters * kHalfPiLow;  // at 246 fraction bits
   // |rest| <= pi/4: at least 5 leading zeros, 2 kept for the sign and the
   // correction.
-  const int finer = leadingZeros(rest < 0 ? Wide(-rest) : Wide(rest)) - 2;
+  const int finer = leadingZeros(magnitudeOf(rest)) - 2;
   const int shift = finer > kReducedFraction ? kReducedFraction : finer;
-  return {unsigned(quarters),
-          rest * (SignedWide{1} << shift) - SignedWide(correction >> (kReducedFraction - shift)),
+  return {unsigned(quarters.low()), (rest << shift) - (correction >> (kReducedFraction - shift)),
           kReducedFraction + shift};
 }
 
@@ -118,8 +121,8 @@ struct Unrounded {
 // The sine or cosine of |angle| < 16.
 Unrounded ofReduced(SoftExtended magnitude, Part part) {
   const Reduced r = reduce(magnitude);
-  const bool restNegative = r.reduced < 0;
-  const Wide rest = restNegative ? Wide(-r.reduced) : Wide(r.reduced);
+  const bool restNegative = r.reduced.isNegative();
+  const Wide rest = magnitudeOf(r.reduced);
   const Wide inFixedPoint = rest >> (r.reducedScale - kFraction);  // the scale is 126 or more
   const Wide z = times(inFixedPoint, inFixedPoint);
   // sin and cos of the angle from those of the rest, by the quarter turns.
@@ -135,12 +138,12 @@ Unrounded ofReduced(SoftExtended magnitude, Part part) {
 SignedWide inFixedPoint(Unrounded value) {
   const int up = value.scale - 127 + kFraction;
   const Wide magnitude = up >= 0 ? value.magnitude << up : value.magnitude >> -up;
-  return value.negative ? -SignedWide(magnitude) : SignedWide(magnitude);
+  return value.negative ? -magnitude : magnitude;
 }
 
 SignedWide signedTimes(SignedWide a, SignedWide b) {
-  const Wide p = times(Wide(a < 0 ? -a : a), Wide(b < 0 ? -b : b));
-  return (a < 0) != (b < 0) ? -SignedWide(p) : SignedWide(p);
+  const Wide p = times(magnitudeOf(a), magnitudeOf(b));
+  return a.isNegative() != b.isNegative() ? -p : p;
 }
 
 // Beyond 16 the angle is halved until it is below, and sine and cosine are
@@ -153,12 +156,12 @@ Unrounded ofLarge(SoftExtended magnitude, Part part) {
   SignedWide s = inFixedPoint(ofReduced(smaller, Part::Sine));
   SignedWide c = inFixedPoint(ofReduced(smaller, Part::Cosine));
   for (int i = 0; i < halvings; ++i) {
-    const SignedWide doubledSine = 2 * signedTimes(s, c);
+    const SignedWide doubledSine = signedTimes(s, c) << 1;
     c = signedTimes(c, c) - signedTimes(s, s);
     s = doubledSine;
   }
   const SignedWide result = part == Part::Sine ? s : c;
-  return {result < 0, Wide(result < 0 ? -result : result), 127 - kFraction};
+  return {result.isNegative(), magnitudeOf(result), 127 - kFraction};
 }
 
 SoftExtended sineOrCosine(SoftExtended angle, Part part) {
@@ -181,7 +184,7 @@ Wide arcTangentFactor(Wide v) {
   const Wide square = times(v, v), denominator = kOne + square;
   const Wide y = quotient(square, denominator);
   Wide term = kOne, sum = kOne;
-  for (unsigned n = 1; term != 0; ++n) {
+  for (std::uint64_t n = 1; term; ++n) {
     term = times(term, y) / (2 * n + 1) * (2 * n);
     sum += term;
   }
@@ -204,7 +207,7 @@ SoftExtended correctlyRoundedArcTangent(SoftExtended value) {
   const int exponent = value.isInfinite() ? 1 << 30 : value.binaryExponent();
   if (exponent < 0 || (exponent == 0 && value.x87Significand() == std::uint64_t{1} << 63)) {
     // |value| <= 1: value * factor, the value's 64 bits exact.
-    const Wide v = (Wide{value.x87Significand()} << 63) >> (-exponent);
+    const Wide v = (Wide{value.x87Significand()} << 63) >> -exponent;
     const Wide factor = arcTangentFactor(v);
     return fromWide(negative, productHigh(Wide{value.x87Significand()} << 64, factor),
                     exponent + 2);

@@ -49,7 +49,7 @@ class Story : public DisplayObserver {
     inFrame_ = false;
   }
   void onPollKey(const KeyCode& key) override {
-    told_ += " " + keyName(key);
+    told_.append(" ").append(keyName(key));
     inFrame_ = false;
   }
   void onPause(std::uint64_t steps) override { told_ += " w" + std::to_string(steps); }

@@ -296,7 +296,7 @@ TEST_F(AtomicFileTest, ANameUpToTheLongestAFolderTakesIsWritten) {
     std::fputs("f", file.stream());
     ASSERT_TRUE(done(file.commit()));
     EXPECT_EQ(read(dir_ / name), "f");
-    const std::string folderName = "D" + name.substr(1);
+    const std::string folderName = std::string("D").append(name, 1);
     AtomicDirectory folder = startedFolder(dir_ / folderName);
     std::ofstream(folder.pathOf("x")) << "x";
     ASSERT_TRUE(done(folder.commit()));

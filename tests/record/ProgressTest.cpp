@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "record/FrameFiles.h"
 #include "record/Progress.h"
 
 namespace ornament {
@@ -26,6 +27,23 @@ TEST(Progress, TheBarShowsTheShareDone) {
   EXPECT_EQ(Progress::bar(0.5, 10), "[#####     ] 50%");
   EXPECT_EQ(Progress::bar(0.999, 10), "[######### ] 99%");
   EXPECT_EQ(Progress::bar(1.5, 4), "[####] 100%");
+}
+
+// The counts the messages give, the sign before the first group.
+TEST(Progress, CountsAreWrittenWithTheThousandsApart) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {-7, "-7"},
+      {999, "999"},
+      {1000, "1,000"},
+      {-1000, "-1,000"},
+      {100000, "100,000"},
+      {-123456, "-123,456"},
+      {1234567, "1,234,567"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& [count, text] : cases) EXPECT_EQ(withThousands(count), text) << count;
 }
 
 TEST(Progress, DrawsInPlaceTheShareOfTheRunAndWhatIsWritten) {

@@ -44,7 +44,8 @@ class RecorderLongRun : public testing::RecorderTest {
   static std::vector<std::string> speedKeys(const std::string& key, int count) {
     std::vector<std::string> args = {"--key", "#1:enter"};
     for (int i = 1; i <= count; ++i)
-      args.insert(args.end(), {"--key", "#" + std::to_string(2 * i) + ":" + key});
+      args.insert(args.end(),
+                  {"--key", std::string("#").append(std::to_string(2 * i)) + ":" + key});
     return args;
   }
 };
@@ -72,8 +73,9 @@ TEST_F(RecorderLongRun, AThousandCyclesAtTheFastestSpeedEndInFlatMemory) {
   // a cycle is six pages of two polls each; Esc at a speed poll ends it.
   const auto cycles = [&](int count) {
     std::vector<std::string> args = speedKeys("right", 5);
-    args.insert(args.end(), {"--key", "#" + std::to_string(12 * count + 2) + ":esc", "--trace",
-                             out("trace").string(), "--gif-run", out("run.gif").string()});
+    args.insert(args.end(),
+                {"--key", std::string("#").append(std::to_string(12 * count + 2)) + ":esc",
+                 "--trace", out("trace").string(), "--gif-run", out("run.gif").string()});
     const Measured measured = measure(args);
     EXPECT_EQ(measured.status, 0) << read(dir_ / "stderr");
     const auto trace = lines(read(out("trace")));
@@ -93,8 +95,9 @@ TEST_F(RecorderLongRun, APauseDoubledTwoHundredTimesStopsAtTheLongestAndTheRunEn
   const auto lefts = [&](int count) {
     std::vector<std::string> args = speedKeys("left", count);
     // Some 24,000 virtual seconds a page once the pause is at its longest.
-    args.insert(args.end(), {"--key", "#" + std::to_string(2 * count + 2) + ":esc", "--until",
-                             "1000000000s", "--trace", out("trace").string()});
+    args.insert(args.end(),
+                {"--key", std::string("#").append(std::to_string(2 * count + 2)) + ":esc",
+                 "--until", "1000000000s", "--trace", out("trace").string()});
     const Measured measured = measure(args);
     EXPECT_EQ(measured.status, 0) << read(dir_ / "stderr");
     const auto trace = lines(read(out("trace")));

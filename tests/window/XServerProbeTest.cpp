@@ -148,8 +148,8 @@ TEST(XServerProbeTest, NoServerAtAllIsLeftToXlibToReport) {
 
 TEST(XServerProbeTest, ASilentXIsLeftOutOrRefused) {
   FakeXServer server = FakeXServer::local();
-  const std::string display =
-      ":" + std::to_string(std::get<LocalXSocket>(server.address()).displayNumber);
+  const std::string display = std::string(":").append(
+      std::to_string(std::get<LocalXSocket>(server.address()).displayNumber));
 
   VideoDriverChoice both{"wayland,x11", std::nullopt};
   leaveOutSilentX(both, {std::nullopt, "wayland-0", display}, 300ms);
