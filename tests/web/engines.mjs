@@ -143,9 +143,15 @@ async function openWebKit() {
     env: { ...process.env, DISPLAY: xvfb.display, XDG_CACHE_HOME: home, XDG_DATA_HOME: home },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
-  const stopAll = async () => {
+  const stopProcesses = () => {
     driverProcess.kill();
     xvfb.stop();
+  };
+  // A test that dies early leaves no driver or X server behind.
+  process.once('exit', stopProcesses);
+  const stopAll = async () => {
+    process.off('exit', stopProcesses);
+    stopProcesses();
     await rm(home, { recursive: true, force: true });
   };
   let driver;
