@@ -9,9 +9,10 @@
 // it showed, on its own clock.
 //
 // What a harness cannot do is left to the engines that can: puppeteer's
-// Firefox gives no double click, so the double click on the picture is
-// tried in Chromium only (real_time.test.mjs); WebKitGTK's driver gives no
-// console log, so there the page notes its own uncaught errors once loaded.
+// Firefox gives no double click, so the double click on the picture that
+// toggles full screen is tried in Chromium and WebKit only; WebKitGTK's
+// driver gives no console log, so there the page notes its own uncaught
+// errors, from its load on.
 import assert from 'node:assert/strict';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -77,6 +78,22 @@ async function waitForGrowth(tab, what) {
   await waitFor(`${what}: the drawing to grow`, 30, async () => (await lit(tab)) > first * 1.25 + 50);
 }
 
+// In the page: window.pixelsOf(url), a picture decoded by the engine itself
+// as { width, height, pixels } (one RGBA word a pixel).
+function installPictureReader() {
+  window.pixelsOf = async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    [canvas.width, canvas.height] = [image.width, image.height];
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return { width: image.width, height: image.height,
+      pixels: new Uint32Array(context.getImageData(0, 0, image.width, image.height).data.buffer) };
+  };
+}
+
 // The pictures a second that the program shows over `ms` of the page's
 // clock, from `settleMs` on (for a key to take hold), as the page counts them.
 async function pictureRate(tab, ms = 2500, settleMs = 300) {
@@ -108,19 +125,10 @@ test(`${engineName}: the program draws, plays back the recorder's six pages and 
     // even a loaded machine's slow frames catch every page.
     await tab.press('ArrowLeft');
     await tab.press('ArrowLeft');
+    await tab.evaluate(installPictureReader);
     const seen = await tab.evaluate(async (seconds) => {
-      const pixelsOf = async (url) => {
-        const image = new Image();
-        image.src = url;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        [canvas.width, canvas.height] = [image.width, image.height];
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        return new Uint32Array(context.getImageData(0, 0, image.width, image.height).data.buffer);
-      };
       const stored = [];
-      for (let page = 1; page <= 6; ++page) stored.push(await pixelsOf(`/golden/page${page}.png`));
+      for (let page = 1; page <= 6; ++page) stored.push((await pixelsOf(`/golden/page${page}.png`)).pixels);
       const screen = document.getElementById('screen');
       const copy = document.createElement('canvas');
       [copy.width, copy.height] = [320, 200];
@@ -153,17 +161,6 @@ test(`${engineName}: the program draws, plays back the recorder's six pages and 
       });
       document.getElementById('save').click();
       const [href, name] = await clicked;
-      const pixelsOf = async (url) => {
-        const image = new Image();
-        image.src = url;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        [canvas.width, canvas.height] = [image.width, image.height];
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        return { width: image.width, height: image.height,
-          pixels: new Uint32Array(context.getImageData(0, 0, image.width, image.height).data.buffer) };
-      };
       const [picture, reference] = [await pixelsOf(href), await pixelsOf(stillUrl)];
       let [differing, lit] = [0, 0];
       picture.pixels.forEach((pixel, i) => {
@@ -225,16 +222,31 @@ test(`${engineName}: the buttons play and end the program, and "Run again" runs 
     await waitForGrowth(tab, 'the second run');
   }));
 
-test(`${engineName}: Full screen is offered where the browser has it, and its button toggles it`, () =>
-  withRunningPage(async (tab) => {
+test(`${engineName}: Full screen is offered where the browser has it; its button and a double click toggle it`,
+  () => withRunningPage(async (tab) => {
     const browserHas = await tab.evaluate(
       () => Boolean(document.fullscreenEnabled || document.webkitFullscreenEnabled));
     const offered = await tab.evaluate(() => !document.getElementById('full').hidden);
-    assert.equal(offered, browserHas, `full screen ${browserHas ? 'there' : 'missing'}, the button ${offered ? 'shown' : 'not'}`);
+    assert.equal(offered, browserHas,
+      `full screen ${browserHas ? 'there' : 'missing'}, the button ${offered ? 'shown' : 'not'}`);
     // The engines here all have it; full_screen.test.mjs takes it away.
     assert.equal(browserHas, true, `${engineName} has no full screen for a page`);
-    const fullScreen = () => tab.evaluate(
-      () => (document.fullscreenElement ?? document.webkitFullscreenElement ?? null) !== null);
+    // In or out of full screen once the page has settled there: WebKit
+    // names the element before its window has finished changing, and a
+    // click in the change can go astray.
+    await tab.evaluate(() => {
+      window.viewChangedAt = 0;
+      for (const name of ['resize', 'fullscreenchange', 'webkitfullscreenchange'])
+        addEventListener(name, () => { viewChangedAt = performance.now(); }, true);
+    });
+    const fullScreen = () => tab.evaluate(() => {
+      const settled = performance.now() - viewChangedAt > 500;
+      return settled && (document.fullscreenElement ?? document.webkitFullscreenElement ?? null) !== null;
+    });
+    const notFullScreen = () => tab.evaluate(() => {
+      const settled = performance.now() - viewChangedAt > 500;
+      return settled && (document.fullscreenElement ?? document.webkitFullscreenElement ?? null) === null;
+    });
     const pressFull = async () => {
       await tab.movePointer(300, 300);
       await tab.movePointer(310, 320);
@@ -245,8 +257,15 @@ test(`${engineName}: Full screen is offered where the browser has it, and its bu
     await pressFull();
     await waitFor('full screen', 30, fullScreen);
     await pressFull();
-    await waitFor('the end of full screen', 30, async () => !(await fullScreen()));
-    assert.equal(await phase(tab), 'running drawing', 'the button reached the program');
+    await waitFor('the end of full screen', 30, notFullScreen);
+    // A double click on the picture too, where the harness can give one.
+    if (tab.doubleClick) {
+      await tab.doubleClick('#screen');
+      await waitFor('full screen by a double click', 30, fullScreen);
+      await tab.doubleClick('#screen');
+      await waitFor('the end of full screen by a double click', 30, notFullScreen);
+    }
+    assert.equal(await phase(tab), 'running drawing', 'full screen reached the program');
   }));
 
 test(`${engineName}: after one visit the page runs offline`, async () => {

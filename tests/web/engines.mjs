@@ -14,6 +14,8 @@
 //     (awaited, as JSON);
 //   press(key): a key typed, as a keydown event names it ("Enter");
 //   click(selector): a real pointer click in the middle of the element;
+//   doubleClick(selector): the same, twice quickly; null in Firefox, where
+//     puppeteer's WebDriver BiDi gives no double click;
 //   movePointer(x, y): the pointer moved to there, in CSS pixels;
 //   errors(): the page's uncaught errors noted so far;
 //   close().
@@ -59,6 +61,7 @@ async function openChromium() {
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         press: (key) => page.keyboard.press(key),
         click: (selector) => page.click(selector),
+        doubleClick: (selector) => page.dblclick(selector),
         movePointer: (x, y) => page.mouse.move(x, y),
         errors: () => errors,
         close: () => context.close(),
@@ -87,6 +90,7 @@ async function openFirefox() {
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         press: (key) => page.keyboard.press(key),
         click: (selector) => page.click(selector),
+        doubleClick: null,
         movePointer: (x, y) => page.mouse.move(x, y),
         errors: () => errors,
         close: () => page.close(),
@@ -183,6 +187,8 @@ async function openWebKit() {
         evaluate: run,
         press: (key) => driver.actions().sendKeys(seleniumKeys[key] ?? key).perform(),
         click: async (selector) => driver.findElement(By.css(selector)).click(),
+        doubleClick: async (selector) =>
+          driver.actions().doubleClick(await driver.findElement(By.css(selector))).perform(),
         movePointer: (x, y) => driver.actions().move({ x, y, origin: Origin.VIEWPORT }).perform(),
         errors: async () => (await run(() => window.pageErrors ?? [])),
         close: () => driver.get('about:blank'),
