@@ -115,7 +115,9 @@ test(`${engineName}: the program draws, plays back the recorder's six pages and 
       const screen = await tab.evaluate(litPixels);
       return screen.lit > 0 && screen.at;
     }, 10);
-    console.log(`${engineName}: the first lit dot at most ${firstDotMs.toFixed(0)} ms after the load began`);
+    const startedAt = await tab.evaluate(() => ornament.startedAt);
+    console.log(`${engineName}: the first lit dot seen ${firstDotMs.toFixed(0)} ms after the load began ` +
+      `(the program started at ${startedAt.toFixed(0)} ms)`);
     await waitForGrowth(tab, 'the drawing');
     await waitForPhase(tab, 'the whole drawing, then playback', 'running playback', kDrawingSeconds + 60);
 
