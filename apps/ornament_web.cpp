@@ -23,13 +23,21 @@ ornament::WebBackend& backend() {
 EM_JS(void, tellPagePlaybackBegan, (), {
   if (window.ornament && ornament.playbackBegan) ornament.playbackBegan();
 });
+EM_JS(void, tellPagePictureShown, (int page), {
+  if (window.ornament && ornament.pictureShown) ornament.pictureShown(page);
+});
 // clang-format on
 
 // Tells the page when playback begins, so that its controls offer what the
-// program then answers.
-class PlaybackNotice final : public ornament::DisplayObserver {
+// program then answers. And tells it each picture the program shows (a page
+// copied onto the visible page 0), on the program's own time, whether or not
+// the browser's next frame comes soon enough to show it.
+class PageNotices final : public ornament::DisplayObserver {
  public:
   void onPlaybackBegin() override { tellPagePlaybackBegan(); }
+  void onCopyPage(int source, int destination) override {
+    if (destination == 0) tellPagePictureShown(source);
+  }
 };
 
 }  // namespace
@@ -43,7 +51,7 @@ EMSCRIPTEN_KEEPALIVE int ornament_run() {
   backend().startRun();
   int status;
   {
-    PlaybackNotice notice;
+    PageNotices notice;
     Display display(backend());
     display.setObserver(&notice);
     status = runProgram(display, drawOrnament);

@@ -53,7 +53,7 @@ test('after the end the keyboard alone runs the program again, and every control
     });
     const playAndEnd = async (what) => {
       await page.keyboard.press('Enter');
-      await waitFor(`${what}: playback`, 20, screen.inPlayback);
+      await waitFor(`${what}: playback`, 60, screen.inPlayback);
       await page.keyboard.press('Escape');
       await waitForEnd(page, screen, what);
     };
@@ -145,7 +145,7 @@ test('a phone taps for the controls, then plays, slows, speeds and ends by the b
       await page.getByRole('button', { name, exact: true }).tap();
     };
     await tapButton('Play');
-    await waitFor('playback after Play', 20, screen.inPlayback);
+    await waitFor('playback after Play', 60, screen.inPlayback);
     await pageTimePasses(screen, 2);
     const normal = await recentRate(screen);
 

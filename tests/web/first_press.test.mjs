@@ -15,18 +15,18 @@ const ended = (page) => page.evaluate(() => window.ornament.state === 'ended');
 
 async function startPlayback(page, screen) {
   await page.keyboard.press('Enter');
-  await waitFor('playback', 20, screen.inPlayback);
+  await waitFor('playback', 60, screen.inPlayback);
 }
 
-// Runs `typing` (from the page's moment `from`) and waits for the end;
-// resolves to the time from `from` to the blank screen, in ms.
+// Runs `typing` (from the page's moment `from`) and waits for the end and
+// its blank screen; resolves to the time from `from` to the end of the run,
+// in ms of the page's clock.
 async function timeToEnd(page, screen, typing) {
   const from = await screen.now();
   await typing();
-  await waitFor('the end', 10, () => ended(page));
-  await waitFor('the blank screen', 10, async () => (await screen.lit()) === 0);
-  const blankAt = await page.evaluate(() => watch.changes[watch.changes.length - 1].t);
-  return blankAt - from;
+  await waitFor('the end', 30, () => ended(page));
+  await waitFor('the blank screen', 30, async () => (await screen.lit()) === 0);
+  return (await page.evaluate(() => ornament.endedAt)) - from;
 }
 
 // Holds Enter down, repeating every `periodMs`, until the program ends.

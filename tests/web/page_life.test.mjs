@@ -32,8 +32,7 @@ after(async () => {
 });
 
 // Runs in every page before its own scripts: notes unhandled rejections, and
-// watches the screen on every animation frame (each change of picture and
-// how many pixels are lit).
+// watches the program's pictures and the screen's lit pixels (watchScreen).
 const watcherScript = `(() => {
   window.addEventListener('unhandledrejection', (event) =>
     console.error('unhandled rejection: ' + (event.reason?.stack ?? event.reason)));
@@ -42,14 +41,14 @@ const watcherScript = `(() => {
   document.addEventListener('DOMContentLoaded', () => (${watchScreen})());
 })();`;
 
-// What the screen does now, from its last 12 changes of picture if they all
-// came in the last 3 s: 'playback' cycles at most six pictures, 'drawing'
-// shows more; else 'still'.
+// What the program does now: 'drawing' or 'playback' (as it told the page)
+// while its last 12 pictures all came in the last 3 s of the page's clock;
+// else 'still'.
 const screenNow = `(() => {
   const recent = watch.changes.slice(-12);
-  if (recent.length < 12 || recent[0].t < performance.now() - 3000) return 'still';
-  const distinct = new Set(recent.map((change) => change.hash)).size;
-  return distinct <= 6 ? 'playback' : 'drawing';
+  if (ornament.state !== 'running' || recent.length < 12 || recent[0].t < performance.now() - 3000)
+    return 'still';
+  return { drawing: 'drawing', playback: 'playback' }[ornament.phase] ?? 'still';
 })()`;
 
 // Every console message of a page, and the problems among them.

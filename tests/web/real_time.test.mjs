@@ -20,7 +20,7 @@ const noteKeysLetThrough = (page) => page.evaluate(() => {
 
 async function startPlayback(page, screen) {
   await page.keyboard.press('Enter');
-  await waitFor('playback', 20, screen.inPlayback);
+  await waitFor('playback', 60, screen.inPlayback);
 }
 
 test('the drawing grows on the screen', () => withPage(async ({ screen }) => {

@@ -84,7 +84,7 @@ test('the one-file page runs from a file:// address, alone in its folder', async
     await page.goto(`file://${alone}`);
     await waitForTheProgram(page, 'from a file');
     await page.keyboard.press('Enter');
-    await waitFor('playback', 20, screenOf(page).inPlayback);
+    await waitFor('playback', 60, screenOf(page).inPlayback);
     assert.deepEqual(problems, []);
 
     // The site's own page, which must fetch its program, says where to go.

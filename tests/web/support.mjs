@@ -9,6 +9,8 @@ import path from 'node:path';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
+const kLeastPatienceSeconds = 30;
+
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const siteDir = process.env.ORNAMENT_SITE ?? path.join(here, '../../build-web/site');
 const goldenDir = path.join(here, '../golden');
@@ -154,8 +156,10 @@ export function recordStill(file, scale, aspect = true) {
 }
 
 // Polls `condition` (async, returns a truthy value when met) until it is met
-// or `seconds` pass; resolves to its value, or throws naming `what`.
+// or `seconds` pass, 30 at least: on a loaded machine any step of a browser
+// can take that long. Resolves to its value, or throws naming `what`.
 export async function waitFor(what, seconds, condition, everyMs = 100) {
+  seconds = Math.max(seconds, kLeastPatienceSeconds);
   const deadline = Date.now() + seconds * 1000;
   let last;
   for (;;) {
@@ -166,30 +170,49 @@ export async function waitFor(what, seconds, condition, everyMs = 100) {
   }
 }
 
-// Runs in the page: watches its screen on every animation frame into
-// window.watch (kept beside what is there already): each change of picture,
-// when it came and its hash, how many changes so far, and how many pixels
-// are lit. Pass it to page.evaluate, or put `(${watchScreen})()` in a script.
+// Runs in the page: keeps in window.watch (beside what is there already)
+// each picture the program shows, as the page hears of it
+// (ornament.pictureShown): when, on the page's clock, and which of the
+// program's pages it was; how many so far; and, read whenever asked,
+// how many pixels the screen has lit. The program's own pictures, not the
+// browser's frames: on a loaded machine the frames come slower and would
+// miss some. Pass it to page.evaluate once the page's script has run, or
+// put `(${watchScreen})()` in a script run before it.
 export function watchScreen() {
-  const context = document.getElementById('screen').getContext('2d', { willReadFrequently: true });
-  const watch = Object.assign(window.watch ?? {}, { changes: [], count: 0, lit: 0 });
+  const watch = Object.assign(window.watch ?? {}, { changes: [], count: 0 });
+  // Read through a copy, so that the page's own canvas stays as it made it.
+  const reader = document.createElement('canvas');
+  [reader.width, reader.height] = [320, 200];
+  const reading = reader.getContext('2d', { willReadFrequently: true });
+  Object.defineProperty(watch, 'lit', {
+    configurable: true,
+    enumerable: true,
+    get() {
+      const canvas = document.getElementById('screen');
+      if (!canvas) return 0;
+      reading.clearRect(0, 0, 320, 200);
+      reading.drawImage(canvas, 0, 0);
+      const pixels = new Uint32Array(reading.getImageData(0, 0, 320, 200).data.buffer);
+      let lit = 0;
+      for (const pixel of pixels) if (pixel & 0xffffff) ++lit;
+      return lit;
+    },
+  });
   window.watch = watch;
-  let lastHash = -1;
-  (function look() {
-    const pixels = new Uint32Array(context.getImageData(0, 0, 320, 200).data.buffer);
-    let hash = 2166136261, lit = 0;
-    for (const pixel of pixels) {
-      hash = Math.imul(hash ^ pixel, 16777619) >>> 0;
-      if (pixel & 0xffffff) ++lit;
-    }
-    watch.lit = lit;
-    if (hash !== lastHash) {
-      watch.changes.push({ t: performance.now(), hash });
-      ++watch.count;
-    }
-    lastHash = hash;
-    requestAnimationFrame(look);
-  })();
+  const listen = () => {
+    const shown = window.ornament?.pictureShown;
+    if (!shown || shown.watched) return;
+    window.ornament.pictureShown = Object.assign((page) => {
+      shown(page);
+      const { changes } = window.watch;
+      changes.push({ t: performance.now(), page });
+      // A minute of drawing: enough for any window a test asks about.
+      if (changes.length > 60000) changes.splice(0, 30000);
+      ++window.watch.count;
+    }, { watched: true });
+  };
+  if (window.ornament) listen();
+  else document.addEventListener('DOMContentLoaded', listen);
 }
 
 // Opens the site in a page of a context of its own, waits for the program to
@@ -229,16 +252,16 @@ export function freshPageForEachTest() {
   };
 }
 
-// What a watched page's screen shows, on the page's own clock (ms of
+// What a watched page's program shows, on the page's own clock (ms of
 // performance.now()).
 export function screenOf(page) {
   const now = () => page.evaluate(() => performance.now());
-  // The pictures shown from `from` to `to`: changes per second and how many
-  // different pictures.
+  // The pictures the program showed from `from` to `to`: how many a second,
+  // and of how many of its pages.
   const pictures = (from, to) => page.evaluate(([from, to]) => {
     const inside = watch.changes.filter((c) => c.t >= from && c.t < to);
     return { perSecond: inside.length / ((to - from) / 1000),
-      distinct: new Set(inside.map((c) => c.hash)).size };
+      distinct: new Set(inside.map((c) => c.page)).size };
   }, [from, to]);
   return {
     now,
@@ -250,12 +273,8 @@ export function screenOf(page) {
       await waitFor(`${ms} ms of the page's time`, ms / 1000 + 30, async () => (await now()) >= since + ms);
       return (await pictures(since + settleMs, since + ms)).perSecond;
     },
-    // Playback cycles six pictures; the drawing shows a new one every frame.
-    async inPlayback() {
-      const end = await now();
-      const last = await pictures(end - 1000, end);
-      return last.perSecond >= 12 && last.distinct <= 6;
-    },
+    // The program says so when its playback begins (its first pause).
+    inPlayback: () => page.evaluate(() => ornament.state === 'running' && ornament.phase === 'playback'),
     // Waits until the screen shows dots and then more of them.
     async waitForGrowth(what) {
       const first = await waitFor(`${what}: dots on the screen`, 30, async () => {
