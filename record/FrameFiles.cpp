@@ -14,7 +14,7 @@ std::string frameFileName(std::int64_t frame) {
 
 Result<std::unique_ptr<Output>> FrameFiles::start(const std::string& dir, PageLook look,
                                                   CommitGroup& group) {
-  auto directory = AtomicDirectory::create(dir, &group);
+  auto directory = AtomicDirectory::create(dir, &group, Filling::NewOrEmpty);
   if (!directory) return directory.failure();
   return std::unique_ptr<Output>(new FrameFiles(std::move(*directory), look));
 }
