@@ -1,13 +1,54 @@
 #include "record/Progress.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+
+#include "base/PrintableText.h"
 
 namespace ornament {
 
 namespace {
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
-constexpr int kBarWidth = 30;
+constexpr int kBarWidth = 30, kNarrowestBar = 10;
+constexpr int kUnknownColumns = 80;
+
+// The columns `text` takes at most: one for an ASCII character, two for any
+// other (it may be a wide one).
+int columnsOf(std::string_view text) {
+  int columns = 0;
+  for (unsigned char c : text)
+    if (c < 0x80) {
+      ++columns;
+    } else if (c >= 0xC0) {
+      columns += 2;
+    }
+  return columns;
+}
+
+// The longest start of `text` that takes at most `room` columns, never cut
+// inside a character.
+std::string cutToColumns(const std::string& text, int room) {
+  int used = 0;
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[end]);
+    std::size_t next = end + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    used += lead < 0x80 ? 1 : 2;
+    if (used > room) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
+int terminalColumns(std::FILE* out) {
+  struct winsize size {};
+  if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return kUnknownColumns;
+}
 }  // namespace
 
 Progress::Progress(std::FILE* out, RunMoment stop, std::string what,
@@ -39,9 +80,22 @@ void Progress::writing(const std::string& what) {
   draw(1.0, "writing " + what);
 }
 
+std::string Progress::line(double share, const std::string& what, int columns) {
+  const std::string text = printable(what);
+  const int room = columns - 1;
+  const int besideBar = int(bar(share, 0).size()) + 1;  // "[] 25%" and a space
+  const int width = std::min(kBarWidth, room - besideBar - columnsOf(text));
+  if (width >= kNarrowestBar || room - besideBar >= kNarrowestBar)
+    return cutToColumns(bar(share, std::max(width, kNarrowestBar)) + " " + text, room);
+  // Too narrow for a bar: the share alone, and what fits of the text.
+  const std::string percent = bar(share, 0).substr(3);
+  return cutToColumns(percent + " " + text, room);
+}
+
 void Progress::draw(double share, const std::string& what) {
-  // \r and erase-to-end: the bar is redrawn in place on one line.
-  std::fprintf(out_, "\r%s %s\033[K", bar(share, kBarWidth).c_str(), what.c_str());
+  // \r and erase-to-end: the bar is redrawn in place on one line, which the
+  // terminal's width is read for each time (it may have been resized).
+  std::fprintf(out_, "\r%s\033[K", line(share, what, terminalColumns(out_)).c_str());
   std::fflush(out_);
   shown_ = true;
 }

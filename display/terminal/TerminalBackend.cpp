@@ -345,8 +345,11 @@ std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot) {
     whyNot = "the terminal is already in use";
     return nullptr;
   }
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    whyNot = "standard input and output are not a terminal";
+  const bool keys = isatty(STDIN_FILENO), picture = isatty(STDOUT_FILENO);
+  if (!keys || !picture) {
+    whyNot = !keys && !picture ? "standard input and output are not a terminal"
+             : !keys           ? "standard input is not a terminal"
+                               : "standard output is not a terminal";
     return nullptr;
   }
   std::setlocale(LC_ALL, "");

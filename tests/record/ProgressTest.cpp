@@ -28,6 +28,33 @@ TEST(Progress, TheBarShowsTheShareDone) {
   EXPECT_EQ(Progress::bar(1.5, 4), "[####] 100%");
 }
 
+TEST(Progress, TheLineFitsTheTerminalsWidth) {
+  const std::string what = "recording trace, whole-run GIF, video, frames";
+  const struct {
+    int columns;
+    std::string line;
+  } cases[] = {
+      {120, "[#######                       ] 25% recording trace, whole-run GIF, video, frames"},
+      {80, "[######                     ] 25% recording trace, whole-run GIF, video, frames"},
+      {60, "[##        ] 25% recording trace, whole-run GIF, video, fra"},
+      {40, "[##        ] 25% recording trace, whole"},
+      {20, "[##        ] 25% re"},
+      {12, "25% recordi"},
+      {4, "25%"},
+      {1, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Progress::line(0.25, what, c.columns), c.line) << c.columns;
+    EXPECT_LT(Progress::line(0.25, what, c.columns).size(), std::size_t(std::max(c.columns, 1)));
+  }
+  // A name with controls and wide characters neither steers the terminal nor
+  // overflows it.
+  EXPECT_EQ(Progress::line(1, "writing a\nb\033", 80),
+            "[##############################] 100% writing a\\nb\\e");
+  EXPECT_EQ(Progress::line(1, "writing \xe5\x9b\xbe\xe5\x9b\xbe\xe5\x9b\xbe", 25),
+            "[##########] 100% writin");
+}
+
 TEST(Progress, DrawsInPlaceTheShareOfTheRunAndWhatIsWritten) {
   Captured err;
   {
