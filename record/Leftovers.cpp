@@ -1,10 +1,12 @@
 #include "record/Leftovers.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -38,14 +40,22 @@ std::optional<pid_t> creatorOf(std::string_view entry) {
   return pid_t(*number);
 }
 
+// Where the file system has no locks, whether the process of that id is
+// gone: an id used again since only keeps a leftover a while longer.
+bool creatorGone(pid_t creator) {
+  return kill(creator, 0) != 0 && errno == ESRCH;
+}
+
 // Takes the lock of the temporary at `path` if no live run holds it: an
 // open descriptor that keeps it, or -1 (a live run's, or not ours to touch).
-int lockIfAbandoned(const std::string& path) {
+int lockIfAbandoned(const std::string& path, pid_t creator) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat what {};
-  if (fstat(fd, &what) != 0 || !(S_ISREG(what.st_mode) || S_ISDIR(what.st_mode)) ||
-      flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  bool abandoned = fstat(fd, &what) == 0 && (S_ISREG(what.st_mode) || S_ISDIR(what.st_mode));
+  if (abandoned && flock(fd, LOCK_EX | LOCK_NB) != 0)
+    abandoned = errno != EWOULDBLOCK && errno != EINTR && creatorGone(creator);
+  if (!abandoned) {
     close(fd);
     return -1;
   }
@@ -64,10 +74,8 @@ bool isMarkedTemporary(const std::string& entry) {
 
 std::shared_ptr<TemporaryLock> TemporaryLock::hold(int fd) {
   if (fd < 0) return nullptr;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return nullptr;
-  }
+  // A file system without locks leaves the process id in the name to tell.
+  flock(fd, LOCK_EX | LOCK_NB);
   return std::shared_ptr<TemporaryLock>(new TemporaryLock(fd));
 }
 
@@ -90,7 +98,7 @@ std::optional<pid_t> clearLeftovers(const std::string& folder, const std::string
     if (found.size() != expected.size() || found.compare(0, found.size() - kRandomLength, expected,
                                                          0, expected.size() - kRandomLength) != 0)
       continue;
-    const int lock = lockIfAbandoned(entry.path().string());
+    const int lock = lockIfAbandoned(entry.path().string(), *creator);
     if (lock < 0) {
       if (*creator != getpid()) live = *creator;
       continue;

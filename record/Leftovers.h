@@ -14,7 +14,8 @@ namespace ornament {
 // ("fr" -> ".fr.tmp-4711-a8Xq2Z"), and the creator holds a lock on it for as
 // long as it needs it; the system drops the lock with the process, however
 // it ends. A later run into the same place removes every marked temporary
-// of that name whose lock it can take, and leaves a live run's alone.
+// of that name whose lock it can take, and leaves a live run's alone; where
+// the file system has no locks, one whose creator's process is gone.
 
 // The end of a marked temporary's name, for mkstemp and mkdtemp: the mark,
 // this process's id and the six characters those fill in.
@@ -27,8 +28,8 @@ bool isMarkedTemporary(const std::string& entry);
 // the holder lives.
 class TemporaryLock {
  public:
-  // Locks the file or folder open at `fd`, taking the descriptor over; null
-  // when it cannot be had.
+  // Locks the file or folder open at `fd`, where the file system has locks,
+  // taking the descriptor over; null when there is no descriptor.
   static std::shared_ptr<TemporaryLock> hold(int fd);
   ~TemporaryLock();
   TemporaryLock(const TemporaryLock&) = delete;

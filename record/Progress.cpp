@@ -28,20 +28,23 @@ int columnsOf(std::string_view text) {
   return columns;
 }
 
-// The longest start of `text` that takes at most `room` columns, never cut
-// inside a character.
-std::string cutToColumns(const std::string& text, int room) {
+// `text` as it fits in `room` columns: whole, or its end after "...", for a
+// file's name is at the end of its path; never cut inside a character.
+std::string fitToColumns(const std::string& text, int room) {
+  if (columnsOf(text) <= room) return text;
+  constexpr std::string_view kCut = "...";
+  const int left = room - int(kCut.size());
+  if (left <= 0) return std::string(kCut.substr(0, std::size_t(std::max(room, 0))));
+  std::size_t start = text.size();
   int used = 0;
-  std::size_t end = 0;
-  while (end < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[end]);
-    std::size_t next = end + 1;
-    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
-    used += lead < 0x80 ? 1 : 2;
-    if (used > room) break;
-    end = next;
+  while (start > 0) {
+    std::size_t lead = start - 1;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    used += static_cast<unsigned char>(text[lead]) < 0x80 ? 1 : 2;
+    if (used > left) break;
+    start = lead;
   }
-  return text.substr(0, end);
+  return std::string(kCut) + text.substr(start);
 }
 
 int terminalColumns(std::FILE* out) {
@@ -85,11 +88,11 @@ std::string Progress::line(double share, const std::string& what, int columns) {
   const int room = columns - 1;
   const int besideBar = int(bar(share, 0).size()) + 1;  // "[] 25%" and a space
   const int width = std::min(kBarWidth, room - besideBar - columnsOf(text));
-  if (width >= kNarrowestBar || room - besideBar >= kNarrowestBar)
-    return cutToColumns(bar(share, std::max(width, kNarrowestBar)) + " " + text, room);
-  // Too narrow for a bar: the share alone, and what fits of the text.
-  const std::string percent = bar(share, 0).substr(3);
-  return cutToColumns(percent + " " + text, room);
+  std::string start = bar(share, std::max(width, kNarrowestBar)) + " ";
+  // Too narrow for a bar: the share alone.
+  if (int(start.size()) + 1 > room) start = bar(share, 0).substr(3) + " ";
+  if (int(start.size()) > room) return start.substr(0, std::size_t(std::max(room, 0)));
+  return start + fitToColumns(text, room - int(start.size()));
 }
 
 void Progress::draw(double share, const std::string& what) {

@@ -36,10 +36,11 @@ TEST(Progress, TheLineFitsTheTerminalsWidth) {
   } cases[] = {
       {120, "[#######                       ] 25% recording trace, whole-run GIF, video, frames"},
       {80, "[######                     ] 25% recording trace, whole-run GIF, video, frames"},
-      {60, "[##        ] 25% recording trace, whole-run GIF, video, fra"},
-      {40, "[##        ] 25% recording trace, whole"},
-      {20, "[##        ] 25% re"},
-      {12, "25% recordi"},
+      {60, "[##        ] 25% ...ing trace, whole-run GIF, video, frames"},
+      {40, "[##        ] 25% ... GIF, video, frames"},
+      {20, "[##        ] 25% .."},
+      {12, "25% ...ames"},
+      {5, "25% "},
       {4, "25%"},
       {1, ""},
   };
@@ -51,8 +52,10 @@ TEST(Progress, TheLineFitsTheTerminalsWidth) {
   // overflows it.
   EXPECT_EQ(Progress::line(1, "writing a\nb\033", 80),
             "[##############################] 100% writing a\\nb\\e");
+  EXPECT_EQ(Progress::line(1, "writing /a/\xe5\x9b\xbe\xe5\x9b\xbe", 30),
+            "[##########] 100% ... /a/\xe5\x9b\xbe\xe5\x9b\xbe");
   EXPECT_EQ(Progress::line(1, "writing \xe5\x9b\xbe\xe5\x9b\xbe\xe5\x9b\xbe", 25),
-            "[##########] 100% writin");
+            "[##########] 100% ...\xe5\x9b\xbe");
 }
 
 TEST(Progress, DrawsInPlaceTheShareOfTheRunAndWhatIsWritten) {
