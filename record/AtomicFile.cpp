@@ -192,6 +192,16 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
 
 namespace {
 
+// A second descriptor for `fd`, not passed on to programs started later.
+int duplicate(int fd) {
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy >= 0) return copy;
+  // Some systems (the web build's) have only the plain duplicate.
+  const int plain = dup(fd);
+  if (plain >= 0) fcntl(plain, F_SETFD, FD_CLOEXEC);
+  return plain;
+}
+
 // A temporary file without a name in `folder`, or -1 where the system has
 // none or could not link one into place later (no /proc).
 int openUnnamed(const std::string& folder) {
@@ -235,14 +245,14 @@ Status AtomicFile::open() {
     temporaryPath_ = name;
   }
   // The lock's descriptor outlives the stream, which commit closes: it keeps
-  // an unnamed temporary until it is linked into place.
-  lock_ = TemporaryLock::hold(fcntl(fd, F_DUPFD_CLOEXEC, 0));
-  if (!lock_) {
+  // an unnamed temporary until it is linked into place. (A named one is
+  // left unlocked where no second descriptor can be had, as in the web
+  // build: its process id still marks it.)
+  lock_ = TemporaryLock::hold(duplicate(fd));
+  if (!lock_ && !named_) {
     const int error = errno;
     close(fd);
-    if (named_) unlink(temporaryPath_.c_str());
-    temporaryPath_.clear();
-    return Failure{path_ + ": cannot lock its temporary: " + std::strerror(error)};
+    return Failure{path_ + ": cannot keep its temporary: " + std::strerror(error)};
   }
   if (!named_) temporaryPath_ = descriptorPath(lock_->fd());
   stream_ = fdopen(fd, "w+b");
