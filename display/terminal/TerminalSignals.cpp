@@ -125,7 +125,9 @@ sigset_t onlySuspend() {
   return only;
 }
 
-// Ctrl+Z is kept waiting, blocked with its default action, rather than
+void onSuspendHeld(int) {}
+
+// Ctrl+Z is kept waiting, blocked, rather than
 // caught: the program leaves its screen and then unblocks it, and only then
 // does it stop. Under a shell that started the program without exec, the
 // shell stops at once and may be continued (fg) before the program has
@@ -141,11 +143,14 @@ bool holdSuspend() {
   suspendWasBlocked = sigismember(&before, SIGTSTP) == 1;
   suspendFd = signalfd(-1, &only, SFD_NONBLOCK | SFD_CLOEXEC);
   if (suspendFd < 0) return false;
-  struct sigaction standard {};
-  standard.sa_handler = SIG_DFL;
-  sigemptyset(&standard.sa_mask);
+  // A handler of our own in place, though never run while the signal is
+  // blocked, so that ncurses installs none (it would stop the program from
+  // inside its handler, and redraw on its own when continued).
+  struct sigaction held {};
+  held.sa_handler = onSuspendHeld;
+  sigemptyset(&held.sa_mask);
   SavedHandler saved{SIGTSTP, {}};
-  sigaction(SIGTSTP, &standard, &saved.action);
+  sigaction(SIGTSTP, &held, &saved.action);
   savedHandlers.push_back(saved);
   return true;
 }
@@ -256,8 +261,14 @@ void TerminalSignals::stopHere() {
   // The waiting SIGTSTP, if the shell has not continued the program
   // meanwhile, stops it here until the shell does.
   const sigset_t only = onlySuspend();
+  struct sigaction stop {
+  }, held{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &held);
   pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   pthread_sigmask(SIG_BLOCK, &only, nullptr);
+  sigaction(SIGTSTP, &held, nullptr);
   // Our own stop, not someone else's: the caller restores the screen itself.
   continued = 0;
 }
