@@ -48,8 +48,14 @@ QuitSignals::QuitSignals(std::function<void()> wake, Watchdog watchdog)
   action.sa_handler = onSignal;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    // One the parent set to be ignored (nohup, a shell's background job's
+    // SIGINT) stays ignored: the parent asked that it not end the program.
+    if (sigaction(kSignals[i], nullptr, &previous_[i]) == 0 && previous_[i].sa_handler == SIG_IGN &&
+        !(previous_[i].sa_flags & SA_SIGINFO))
+      continue;
     sigaction(kSignals[i], &action, &previous_[i]);
+  }
 }
 
 QuitSignals::~QuitSignals() {

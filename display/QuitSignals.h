@@ -21,7 +21,8 @@ struct QuitWatchdog {
 // too, ends the program, with its screen or terminal given back and no core
 // dump), and `wake` runs on a thread of its own so that a thread blocked
 // waiting for events can be woken. (A signal alone does not wake it: event
-// loops retry a wait that a signal interrupted.) At most one exists at a time.
+// loops retry a wait that a signal interrupted.) A signal the parent set to
+// be ignored stays ignored. At most one exists at a time.
 //
 // A program whose display can stop answering (a stopped X server, a terminal
 // that no longer reads) may be stuck where it cannot hear the request; a

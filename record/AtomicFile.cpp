@@ -5,14 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "record/CommitGroup.h"
 #include "record/Interruption.h"
+#include "record/Leftovers.h"
 #include "record/Placement.h"
 
 namespace ornament {
@@ -93,12 +96,43 @@ Status copyIntoTarget(const std::string& temporary, const std::string& path) {
   return {};
 }
 
+std::string descriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Gives the temporary without a name, open at `fd`, a marked name in
+// `folder`, from which it is renamed into place.
+Result<std::string> nameTemporary(int fd, const std::string& folder, const std::string& base) {
+  std::minstd_rand random(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                          unsigned(getpid()));
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name =
+        (fs::path(folder) / temporaryName(folder, "", base, markedSuffix())).string();
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+      name[i] = kLetters[random() % kLetters.size()];
+    if (linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) ==
+        0)
+      return name;
+    if (errno != EEXIST) return Failure{std::strerror(errno)};
+  }
+  return Failure{std::strerror(EEXIST)};
+}
+
 // Puts the finished temporary in place; it is gone afterwards either way.
-Status putInPlace(const std::string& path, const std::string& target, const std::string& temporary,
-                  bool writesInto, PlacementJournal& journal) {
+// One without a name is named beside the target first, at the last moment.
+Status putInPlace(const std::string& path, const std::string& target, std::string temporary,
+                  bool writesInto, const std::shared_ptr<TemporaryLock>& unnamed,
+                  const std::string& folder, const std::string& base, PlacementJournal& journal) {
+  if (unnamed && !writesInto) {
+    auto named = nameTemporary(unnamed->fd(), folder, base);
+    if (!named) return Failure{path + ": " + named.error()};
+    temporary = *named;
+  }
   Status placed =
       writesInto ? copyIntoTarget(temporary, path) : replaceTarget(temporary, target, journal);
-  if (writesInto || !placed) unlink(temporary.c_str());
+  if ((writesInto || !placed) && !(unnamed && writesInto)) unlink(temporary.c_str());
   if (!placed) return Failure{path + ": " + placed.error()};
   return {};
 }
@@ -148,9 +182,41 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : path_(std::move(other.path_)),
       targetPath_(std::move(other.targetPath_)),
       temporaryPath_(std::exchange(other.temporaryPath_, {})),
+      folder_(std::move(other.folder_)),
+      baseName_(std::move(other.baseName_)),
+      named_(other.named_),
+      lock_(std::move(other.lock_)),
       writesInto_(other.writesInto_),
       group_(other.group_),
       stream_(std::exchange(other.stream_, nullptr)) {}
+
+namespace {
+
+// A second descriptor for `fd`, not passed on to programs started later.
+int duplicate(int fd) {
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy >= 0) return copy;
+  // Some systems (the web build's) have only the plain duplicate.
+  const int plain = dup(fd);
+  if (plain >= 0) fcntl(plain, F_SETFD, FD_CLOEXEC);
+  return plain;
+}
+
+// A temporary file without a name in `folder`, or -1 where the system has
+// none or could not link one into place later (no /proc).
+int openUnnamed(const std::string& folder) {
+#if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (access(descriptorPath(fd).c_str(), F_OK) == 0) return fd;
+  close(fd);
+#else
+  (void)folder;
+#endif
+  return -1;
+}
+
+}  // namespace
 
 Status AtomicFile::open() {
   struct stat target {};
@@ -163,14 +229,32 @@ Status AtomicFile::open() {
                                       : fs::path(targetPath_);
   if (noTemporaries) return Failure{path_ + ": no temporary directory: " + noTemporaries.message()};
   const fs::path folder = beside.parent_path();
-  std::string name =
-      (folder / temporaryName(folder.string(), "", beside.filename().string(), ".tmp-XXXXXX"))
-          .string();
-  const int fd = mkstemp(name.data());
-  if (fd < 0)
-    return Failure{path_ + ": cannot make a temporary file in '" + beside.parent_path().string() +
-                   "': " + std::strerror(errno)};
-  temporaryPath_ = name;
+  folder_ = folder.empty() ? "." : folder.string();
+  baseName_ = beside.filename().string();
+  // What a killed run left for this name goes first.
+  clearLeftovers(folder_, "", baseName_);
+  int fd = openUnnamed(folder_);
+  named_ = fd < 0;
+  if (named_) {
+    std::string name =
+        (folder / temporaryName(folder.string(), "", baseName_, markedSuffix())).string();
+    fd = mkstemp(name.data());
+    if (fd < 0)
+      return Failure{path_ + ": cannot make a temporary file in '" + beside.parent_path().string() +
+                     "': " + std::strerror(errno)};
+    temporaryPath_ = name;
+  }
+  // The lock's descriptor outlives the stream, which commit closes: it keeps
+  // an unnamed temporary until it is linked into place. (A named one is
+  // left unlocked where no second descriptor can be had, as in the web
+  // build: its process id still marks it.)
+  lock_ = TemporaryLock::hold(duplicate(fd));
+  if (!lock_ && !named_) {
+    const int error = errno;
+    close(fd);
+    return Failure{path_ + ": cannot keep its temporary: " + std::strerror(error)};
+  }
+  if (!named_) temporaryPath_ = descriptorPath(lock_->fd());
   stream_ = fdopen(fd, "w+b");
   if (!stream_) {
     const int error = errno;
@@ -182,12 +266,14 @@ Status AtomicFile::open() {
 
 AtomicFile::~AtomicFile() {
   if (stream_) std::fclose(stream_);
-  if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+  // One without a name goes with its last descriptor.
+  if (named_ && !temporaryPath_.empty()) unlink(temporaryPath_.c_str());
 }
 
 Failure AtomicFile::fail(const std::string& why) {
-  if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+  if (named_ && !temporaryPath_.empty()) unlink(temporaryPath_.c_str());
   temporaryPath_.clear();
+  lock_.reset();
   return Failure{path_ + ": " + why};
 }
 
@@ -201,15 +287,24 @@ Status AtomicFile::commit() {
   stream_ = nullptr;
   if (!written) return fail(writeError ? describe(writeError) : "write failed");
   if (!closed) return fail(describe(closeError));
+  // Until it is named, a temporary without one is checked as a file of its
+  // folder; the lock goes with the steps, keeping it until the group is done.
+  const std::string standIn = named_ ? temporaryPath_ : (fs::path(folder_) / baseName_).string();
+  std::shared_ptr<TemporaryLock> unnamed = named_ ? nullptr : lock_;
   CommitGroup::Pending pending{
       writesInto_,
-      [path = path_, target = targetPath_, temporary = temporaryPath_, into = writesInto_] {
-        return checkPlace(path, target, temporary, into);
+      [path = path_, target = targetPath_, standIn, into = writesInto_] {
+        return checkPlace(path, target, standIn, into);
       },
-      [path = path_, target = targetPath_, temporary = temporaryPath_, into = writesInto_](
-          PlacementJournal& journal) { return putInPlace(path, target, temporary, into, journal); },
-      [temporary = temporaryPath_] { unlink(temporary.c_str()); }};
+      [path = path_, target = targetPath_, temporary = temporaryPath_, into = writesInto_, unnamed,
+       folder = folder_, base = baseName_, lock = lock_](PlacementJournal& journal) {
+        return putInPlace(path, target, temporary, into, unnamed, folder, base, journal);
+      },
+      [temporary = temporaryPath_, named = named_, lock = lock_] {
+        if (named) unlink(temporary.c_str());
+      }};
   temporaryPath_.clear();
+  lock_.reset();
   return CommitGroup::handOver(group_, std::move(pending));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/Result.h"
@@ -11,6 +12,7 @@
 namespace ornament {
 
 class CommitGroup;
+class TemporaryLock;
 
 // `name` with `prefix` before it and `suffix` after it, the name cut short
 // (never inside a UTF-8 character) so that the whole fits in `folder`, whose
@@ -36,8 +38,12 @@ mode_t modeForNew(mode_t requested);
 // Given a CommitGroup, commit() only finishes the temporary and hands it to
 // the group, which puts it in place with the run's other outputs.
 //
-// The temporary's name is the target's with a suffix, the target's cut short
-// where both together would pass the longest name a folder may hold.
+// Where the system allows, the temporary has no name at all (O_TMPFILE) until
+// commit links it into place, so that a process killed on the way leaves
+// nothing. Elsewhere it is named as the target with a suffix that marks it
+// with this run's process id (see Leftovers.h), the target's name cut short
+// where both together would pass the longest name a folder may hold, and the
+// leftovers of killed runs are removed when the next one starts.
 class AtomicFile {
  public:
   // Starts the temporary, or says why it cannot be made.
@@ -47,8 +53,9 @@ class AtomicFile {
   ~AtomicFile();
 
   std::FILE* stream() const { return stream_; }
-  // The temporary's name, for a library that opens the file itself; whatever
-  // is written there by commit is what the target gets.
+  // The temporary's name, for a library that opens the file itself (for a
+  // temporary without a name, its /proc/self/fd link); whatever is written
+  // there by commit is what the target gets.
   const std::string& temporaryPath() const { return temporaryPath_; }
   // Whether the target is written into rather than replaced.
   bool writesInto() const { return writesInto_; }
@@ -65,6 +72,10 @@ class AtomicFile {
   std::string path_;
   std::string targetPath_;  // path_ with a link to a regular file followed
   std::string temporaryPath_;
+  std::string folder_;                   // where the temporary is, or would be named
+  std::string baseName_;                 // the name the temporary's is made from
+  bool named_ = true;                    // false for O_TMPFILE, named only when put in place
+  std::shared_ptr<TemporaryLock> lock_;  // keeps the temporary and marks it live
   bool writesInto_ = false;
   CommitGroup* group_ = nullptr;
   std::FILE* stream_ = nullptr;

@@ -14,7 +14,8 @@ std::string frameFileName(std::int64_t frame) {
 
 Result<std::unique_ptr<Output>> FrameFiles::start(const std::string& dir, PageLook look,
                                                   CommitGroup& group) {
-  ORNAMENT_TRY_ASSIGN(AtomicDirectory directory, AtomicDirectory::create(dir, &group));
+  ORNAMENT_TRY_ASSIGN(AtomicDirectory directory,
+                      AtomicDirectory::create(dir, &group, Filling::NewOrEmpty));
   return std::unique_ptr<Output>(new FrameFiles(std::move(directory), look));
 }
 

@@ -56,8 +56,16 @@ void catchInterruptions() {
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked open or write returns EINTR
-  for (int signal = 1; signal < NSIG; ++signal)
-    if (endsTheRun(signal)) sigaction(signal, &action, nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (!endsTheRun(signal)) continue;
+    // One the parent set to be ignored stays ignored: a shell's background
+    // job is not to end on the Ctrl+C meant for the shell.
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN &&
+        !(current.sa_flags & SA_SIGINFO))
+      continue;
+    sigaction(signal, &action, nullptr);
+  }
   std::signal(SIGXFSZ, SIG_IGN);
 }
 

@@ -13,7 +13,8 @@ struct Interrupted {
 // went away, SIGXCPU from a CPU limit, the alarms, the user's and the
 // real-time signals) only notes itself: a handler cannot safely remove
 // files, so the recorder checks at every step and unwinds. Blocking calls
-// are not restarted, so a wait on a named pipe ends. SIGXFSZ is ignored, so
+// are not restarted, so a wait on a named pipe ends. One the parent set to be
+// ignored stays ignored (nohup, a shell's background job). SIGXFSZ is ignored, so
 // that a write past a file size limit fails as a full disk does ("File too
 // large") instead of killing the process with its temporaries in place.
 void catchInterruptions();

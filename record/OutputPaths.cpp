@@ -1,5 +1,6 @@
 #include "record/OutputPaths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "record/AtomicDirectory.h"
+#include "record/Leftovers.h"
 #include "record/PagesDirectory.h"
 #include "record/Placement.h"
 #include "record/RecordOptions.h"
@@ -79,17 +82,46 @@ Status checkOutputFile(const std::string& option, const std::string& path) {
   return checkFilesCanBeMade(option, parent);
 }
 
-Status checkOutputDir(const std::string& option, const std::string& path, bool mustBeEmpty) {
+// Removes what killed runs left for the folder `path` in `where`, where its
+// temporary is made; a folder that must be new or empty is refused while
+// another run is making it.
+Status clearFolderLeftovers(const std::string& option, const std::string& shown,
+                            const fs::path& where, const fs::path& path, bool mustBeEmpty) {
+  const auto live = clearLeftovers(where.string(), ".", path.filename().string());
+  if (live && mustBeEmpty)
+    return Failure{option + ": '" + shown + "' is being written by another run (process " +
+                   std::to_string(*live) + ")"};
+  return {};
+}
+
+Status checkOutputDir(const std::string& option, const std::string& shown, bool mustBeEmpty) {
   std::error_code error;
-  if (path.empty()) return Failure{option + ": empty directory name"};
+  if (shown.empty()) return Failure{option + ": empty directory name"};
+  const std::string path = folderPath(shown);
   ORNAMENT_TRY(checkNameLengths(option, path));
+  // A link to nothing cannot become a folder; the files would find no place
+  // only once the run is over.
+  struct stat link {};
+  if (!fs::exists(path, error) && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    return Failure{option + ": '" + shown + "' is a link to '" +
+                   fs::read_symlink(path, error).string() + "', which is not there"};
+  const fs::path name = fs::path(path).lexically_normal();
   if (fs::exists(path, error)) {
     if (!fs::is_directory(path, error))
-      return Failure{option + ": '" + path + "' is not a directory"};
+      return Failure{option + ": '" + shown + "' is not a directory"};
+    if (Status cleared = clearFolderLeftovers(option, shown, path, name, mustBeEmpty); !cleared)
+      return cleared;
     if (mustBeEmpty && !fs::is_empty(path, error))
-      return Failure{option + ": '" + path + "' is not empty"};
+      return Failure{option + ": '" + shown + "' is not empty"};
     if (access(path.c_str(), W_OK) != 0) return cannotWrite(option, path, errno);
     return checkFilesCanBeMade(option, path);  // in a folder inside it first
+  }
+  // "a/.." stands for a folder only once "a" is there: it cannot be made.
+  fs::path walked;
+  for (const fs::path& part : fs::path(path)) {
+    if (part == ".." && !walked.empty() && !fs::is_directory(walked, error))
+      return Failure{option + ": '" + shown + "' goes up ('..') from a folder that is not there"};
+    walked /= part;
   }
   // The files are made in a folder beside it first; missing folders on the
   // way are made, in the nearest one that exists.
@@ -101,14 +133,30 @@ Status checkOutputDir(const std::string& option, const std::string& path, bool m
   if (!fs::is_directory(parent, error))
     return Failure{option + ": '" + parent.string() + "' is not a directory"};
   if (access(parent.c_str(), W_OK) != 0) return cannotWrite(option, parent, errno);
+  // Its temporary is made beside it, when the folder it is to be in is there.
+  const fs::path beside = name.parent_path().empty() ? fs::path(".") : name.parent_path();
+  if (fs::is_directory(beside, error))
+    if (Status cleared = clearFolderLeftovers(option, shown, beside, name, mustBeEmpty); !cleared)
+      return cleared;
   return checkFilesCanBeMade(option, parent);
 }
 
-// The path as the file system will take it, links followed.
+// The path as the file system will take it, links followed, even a link to
+// a file not there yet.
 fs::path resolved(const std::string& path) {
   std::error_code error;
-  fs::path whole = fs::weakly_canonical(fs::absolute(path, error), error).lexically_normal();
+  const fs::path followed = followLinks(folderPath(path));
+  fs::path whole = fs::weakly_canonical(fs::absolute(followed, error), error).lexically_normal();
   return whole.has_filename() ? whole : whole.parent_path();
+}
+
+// Whether the two paths reach one file that is there: by another name, a
+// hard link or a folder reached two ways.
+bool sameFile(const std::string& one, const std::string& other) {
+  struct stat a {
+  }, b{};
+  return stat(one.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 // Whether `path` lies inside the folder of the output `folder`, where that
@@ -128,7 +176,12 @@ bool overlaps(const fs::path& path, const fs::path& folder, OutputPath kind) {
 
 Status checkOutputPath(const OutputDescription& output, const std::string& path) {
   const std::string option(output.option);
-  if (output.takesStandardOutput && path == kStandardOutput) return {};
+  if (path == kStandardOutput) {
+    if (output.takesStandardOutput) return {};
+    // Not a file called "-", which the user would look for on the screen.
+    return Failure{option +
+                   ": cannot write to standard output; name a file ('./-' for one called -)"};
+  }
   if (output.path == OutputPath::File) return checkOutputFile(option, path);
   return checkOutputDir(option, path, output.path == OutputPath::EmptyFolder);
 }
@@ -147,7 +200,8 @@ Status checkDistinctPaths(const RecordOptions& options) {
     for (const Seen& other : seen) {
       const std::string both =
           std::string(other.output->option) + " and " + std::string(output.option);
-      if (other.resolved == one.resolved) return Failure{both + " both write '" + *path + "'"};
+      if (other.resolved == one.resolved || sameFile(other.path, one.path))
+        return Failure{both + " both write '" + *path + "'"};
       // A folder's files and another output inside it would overwrite each
       // other.
       for (const auto& [outer, inner] : {std::pair(&other, &one), std::pair(&one, &other)})

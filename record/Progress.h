@@ -29,6 +29,11 @@ class Progress {
 
   // The bar for `share` (0 to 1) done, `width` characters wide.
   static std::string bar(double share, int width);
+  // The whole line for `share` done and `what`, made to fit in a terminal
+  // `columns` wide without reaching its last column (where it would wrap, and
+  // a redraw in place would then leave lines behind): the bar narrows, then
+  // the text is cut short. Control characters in `what` are shown escaped.
+  static std::string line(double share, const std::string& what, int columns);
 
  private:
   void draw(double share, const std::string& what);

@@ -8,7 +8,13 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace ornament {
@@ -56,9 +62,65 @@ std::string describe(int status) {
   return text;
 }
 
+// Whether the process's memory is limited (ulimit -v, or -d): libx264 then
+// reports a failed allocation only as an error of an external library.
+bool memoryLimited() {
+  struct rlimit limit {};
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA})
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+  return false;
+}
+
+bool outOfMemory(int status) {
+  return status == AVERROR(ENOMEM) || (status == AVERROR_EXTERNAL && memoryLimited());
+}
+
+void writeAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= std::size_t(n);
+  }
+}
+
 }  // namespace
 
-VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format) {
+// libx264 writes a failed allocation to standard error itself, past FFmpeg's
+// logging: while the encoder works, what it writes there is held, and passed
+// on afterwards unless the failure it told of is reported in one line here.
+class VideoEncoder::HeldChatter {
+ public:
+  explicit HeldChatter(VideoEncoder& encoder) : encoder_(encoder) {
+    if (encoder_.chatter_ < 0) return;
+    std::fflush(stderr);
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0) dup2(encoder_.chatter_, STDERR_FILENO);
+  }
+  ~HeldChatter() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    const off_t size = lseek(encoder_.chatter_, 0, SEEK_CUR);
+    if (size > 0 && !encoder_.outOfMemory_) {
+      std::string said(std::size_t(size), '\0');
+      if (pread(encoder_.chatter_, said.data(), said.size(), 0) == ssize_t(said.size()))
+        writeAll(STDERR_FILENO, said.data(), said.size());
+    }
+    if (size > 0 && ftruncate(encoder_.chatter_, 0) == 0) lseek(encoder_.chatter_, 0, SEEK_SET);
+  }
+  HeldChatter(const HeldChatter&) = delete;
+  HeldChatter& operator=(const HeldChatter&) = delete;
+
+ private:
+  VideoEncoder& encoder_;
+  int saved_ = -1;
+};
+
+VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format)
+    : chatter_(memfd_create("ornament-video-chatter", MFD_CLOEXEC)) {
+  HeldChatter held(*this);
   const int width = format.width, height = format.height;
   // The libraries would print their own chatter; failures are reported here.
   av_log_set_level(AV_LOG_QUIET);
@@ -131,15 +193,23 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format) {
 }
 
 VideoEncoder::~VideoEncoder() {
-  if (format_ && format_->pb) avio_closep(&format_->pb);
-  avformat_free_context(format_);
-  avcodec_free_context(&codec_);
-  av_frame_free(&frame_);
-  av_packet_free(&packet_);
+  {
+    HeldChatter held(*this);
+    if (format_ && format_->pb) avio_closep(&format_->pb);
+    avformat_free_context(format_);
+    avcodec_free_context(&codec_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+  }
+  if (chatter_ >= 0) close(chatter_);
 }
 
 bool VideoEncoder::fail(const std::string& what, int status) {
-  if (error_.empty()) error_ = what + ": " + describe(status);
+  if (!error_.empty()) return false;
+  outOfMemory_ = outOfMemory(status);
+  error_ = outOfMemory_ ? "out of memory: the video encoder needs more than this process may have "
+                          "(ulimit -v)"
+                        : what + ": " + describe(status);
   return false;
 }
 
@@ -157,6 +227,7 @@ bool VideoEncoder::drain() {
 
 bool VideoEncoder::add(const Yuv420Image& picture) {
   if (!error_.empty()) return false;
+  HeldChatter held(*this);
   int status = av_frame_make_writable(frame_);
   if (status < 0) return fail("frame", status);
   const std::uint8_t* planes[3] = {picture.y.data(), picture.u.data(), picture.v.data()};
@@ -174,6 +245,7 @@ bool VideoEncoder::add(const Yuv420Image& picture) {
 
 bool VideoEncoder::finish() {
   if (!error_.empty()) return false;
+  HeldChatter held(*this);
   int status = avcodec_send_frame(codec_, nullptr);
   if (status < 0) return fail("H.264 encoding", status);
   if (!drain()) return false;

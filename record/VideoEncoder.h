@@ -40,6 +40,8 @@ class VideoEncoder final : public VideoSink {
   const std::string& error() const override { return error_; }
 
  private:
+  class HeldChatter;
+
   bool fail(const std::string& what, int status);
   bool drain();
 
@@ -51,6 +53,8 @@ class VideoEncoder final : public VideoSink {
   long long next_ = 0;
   bool headerWritten_ = false;
   std::string error_;
+  int chatter_ = -1;          // holds what the libraries write to standard error
+  bool outOfMemory_ = false;  // the failure is memory that ran out
 };
 
 }  // namespace ornament

@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace ornament {
 
@@ -21,6 +24,16 @@ std::string modulePath() {
   return directory + kModuleFromProgram + kVideoModuleName;
 }
 
+// Whether a failed load is memory that ran out: the loader says only that a
+// library's segment could not be mapped, which under a memory limit
+// (ulimit -v) is what happens when there is no room for it.
+bool loadFailedForMemory(const std::string& why) {
+  if (why.find("Cannot allocate memory") != std::string::npos) return true;
+  struct rlimit limit {};
+  return why.find("failed to map segment") != std::string::npos &&
+         getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 // Loaded once and kept for the life of the process: the sinks' code is in it.
 Result<OpenVideoSinkFunction> loadModule() {
   static std::string failure;
@@ -28,9 +41,14 @@ Result<OpenVideoSinkFunction> loadModule() {
     const std::string path = modulePath();
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-      failure = "cannot load the video encoder, which belongs in " +
-                std::string(kModuleFromProgram) +
-                " from the program's own folder (install or build ornament again): " + dlerror();
+      const std::string why = dlerror();
+      failure =
+          loadFailedForMemory(why)
+              ? "out of memory: no room to load the video encoder in what this process "
+                "may have (ulimit -v)"
+              : "cannot load the video encoder, which belongs in " +
+                    std::string(kModuleFromProgram) +
+                    " from the program's own folder (install or build ornament again): " + why;
       return OpenVideoSinkFunction{};
     }
     auto entry = reinterpret_cast<OpenVideoSinkFunction>(dlsym(module, kOpenVideoSinkSymbol));

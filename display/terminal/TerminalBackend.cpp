@@ -342,8 +342,11 @@ void TerminalBackend::sleepUntil(HostClock::time_point wakeAt, KeyBuffer& keys) 
 
 Result<std::unique_ptr<Backend>> openTerminalBackend() {
   if (terminalInUse) return Failure{"the terminal is already in use"};
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    return Failure{"standard input and output are not a terminal"};
+  const bool keys = isatty(STDIN_FILENO), picture = isatty(STDOUT_FILENO);
+  if (!keys || !picture)
+    return Failure{!keys && !picture ? "standard input and output are not a terminal"
+                   : !keys           ? "standard input is not a terminal"
+                                     : "standard output is not a terminal"};
   std::setlocale(LC_ALL, "");
   ORNAMENT_TRY_ASSIGN(const TerminalChoice choice,
                       probeTerminal({variable("TERM"), variable("COLORTERM"), nl_langinfo(CODESET)},

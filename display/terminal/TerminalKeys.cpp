@@ -109,13 +109,13 @@ KeyCode decodeEscapeSequence(std::string_view s) {
   // other reports, intermediate bytes other functions.
   for (char c : params)
     if (!((c >= '0' && c <= '9') || c == ';' || c == ':')) return {};
+  // A modifier field after ';' (ESC [ 1 ; 5 D for Ctrl+Left) or alone after
+  // ESC O (ESC O 2 P for Shift+F1) changes nothing: the key is the key, as
+  // the window gives it.
   const std::size_t semicolon = params.find(';');
   const int first = fieldNumber(params.substr(0, semicolon), 1);
-  const int modifiers =
-      semicolon == std::string_view::npos ? 1 : fieldNumber(params.substr(semicolon + 1), 1);
-  // Shift, Alt and Ctrl give other scan codes on a PC, which nothing reads.
-  if (modifiers != 1) return {};
-  if (s[1] == 'O') return params.empty() ? keypadKey(final) : KeyCode{};
+  if (first < 0) return {};
+  if (s[1] == 'O') return params.empty() ? keypadKey(final) : cursorKey(final);
   if (s[1] != '[') return {};
   if (final == '~') return params.empty() ? KeyCode{} : vtKey(first);
   return cursorKey(final);
@@ -155,12 +155,9 @@ void KeyDecoder::take(char byte, std::vector<KeyCode>& keys) {
       sequence_ += byte;
       return;
     }
+    // Esc, then a key of its own (perhaps another Esc or a sequence).
     sequence_.clear();
-    if (b == kEsc) {
-      keys.push_back(keys::kEscape);  // Esc, then perhaps a sequence
-    } else if (b < 0x80) {
-      return;  // Alt with a key: no PC code that the program reads
-    }
+    keys.push_back(keys::kEscape);
   } else if (!sequence_.empty()) {
     if (isParameter(b) || isFinal(b)) {
       if (sequence_.size() < kMaxSequence) {

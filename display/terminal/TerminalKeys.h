@@ -19,15 +19,20 @@ namespace ornament {
 // PC's scan code. A sequence may arrive split over several reads.
 //
 // Esc itself is the first byte of every sequence, so a lone ESC is only Esc
-// once no further byte has followed it for kEscapeWait. A sequence this
-// decoder does not know (a modified key, a key the PC lacked, a report the
-// terminal volunteers) is dropped whole, never passed on as stray characters;
-// so are characters outside ASCII, which have no one-byte PC code here.
+// once no '[' or 'O' has followed it for kEscapeWait; any other byte after it
+// is a key of its own (Esc then Enter typed quickly are two keys, as Alt with
+// a key is Esc and the key). A key with Shift, Ctrl or Alt is the key itself,
+// as in the window. A sequence this decoder does not know (a key the PC
+// lacked, a report the terminal volunteers) is dropped whole, never passed on
+// as stray characters; so are characters outside ASCII, which have no
+// one-byte PC code here.
 class KeyDecoder {
  public:
   // Sequences arrive in one burst from a local terminal, and in one packet
-  // over ssh; 25 ms is far below the time between two key presses.
-  static constexpr HostClock::duration kEscapeWait = std::chrono::milliseconds(25);
+  // over ssh, but a busy machine or link may split one: the rest is waited
+  // for as long as full-screen programs commonly do, still too short for a
+  // person to notice that Esc waited.
+  static constexpr HostClock::duration kEscapeWait = std::chrono::milliseconds(100);
   // An unfinished sequence past ESC [ or ESC O is unambiguous, so it may wait
   // longer for its end before it is dropped.
   static constexpr HostClock::duration kSequenceWait = std::chrono::milliseconds(500);

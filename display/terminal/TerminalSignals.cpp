@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/epoll.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,9 +21,11 @@ namespace ornament {
 namespace {
 
 volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t suspendAsked = 0;
 volatile sig_atomic_t continued = 0;
 int wakePipe[2] = {-1, -1};
+int suspendFd = -1;  // readable while a SIGTSTP waits, blocked
+int wakeSet = -1;    // readable when the pipe or suspendFd is
+bool suspendWasBlocked = false;
 
 volatile sig_atomic_t crashRestoreArmed = 0;
 char restoreBytes[256];
@@ -36,10 +41,6 @@ void wake() {
 
 void onResize(int) {
   resized = 1;
-  wake();
-}
-void onSuspend(int) {
-  suspendAsked = 1;
   wake();
 }
 void onContinue(int) {
@@ -92,12 +93,15 @@ struct SavedHandler {
 };
 std::vector<SavedHandler> savedHandlers;
 
-void handle(int signal, void (*handler)(int), int flags) {
+// One the parent set to be ignored (nohup, a pipeline's SIGPIPE) stays so.
+bool ignoredByParent(int signal) {
   struct sigaction current {};
-  // One the parent set to be ignored (nohup, a pipeline's SIGPIPE) stays so.
-  if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN &&
-      !(current.sa_flags & SA_SIGINFO))
-    return;
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN &&
+         !(current.sa_flags & SA_SIGINFO);
+}
+
+void handle(int signal, void (*handler)(int), int flags) {
+  if (ignoredByParent(signal)) return;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
@@ -108,10 +112,72 @@ void handle(int signal, void (*handler)(int), int flags) {
 }
 
 void closeWakePipe() {
-  for (int& fd : wakePipe) {
-    if (fd >= 0) close(fd);
-    fd = -1;
+  for (int* fd : {&wakePipe[0], &wakePipe[1], &suspendFd, &wakeSet}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
   }
+}
+
+sigset_t onlySuspend() {
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  return only;
+}
+
+void onSuspendHeld(int) {}
+
+// Ctrl+Z is kept waiting, blocked, rather than
+// caught: the program leaves its screen and then unblocks it, and only then
+// does it stop. Under a shell that started the program without exec, the
+// shell stops at once and may be continued (fg) before the program has
+// stopped; the system then discards the waiting SIGTSTP, so the program goes
+// on instead of stopping for good after the shell's SIGCONT has passed.
+// Blocked before any thread is made, so that no thread takes it. False when
+// its descriptor cannot be had.
+bool holdSuspend() {
+  if (ignoredByParent(SIGTSTP)) return true;
+  const sigset_t only = onlySuspend();
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &only, &before);
+  suspendWasBlocked = sigismember(&before, SIGTSTP) == 1;
+  suspendFd = signalfd(-1, &only, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (suspendFd < 0) return false;
+  // A handler of our own in place, though never run while the signal is
+  // blocked, so that ncurses installs none (it would stop the program from
+  // inside its handler, and redraw on its own when continued).
+  struct sigaction held {};
+  held.sa_handler = onSuspendHeld;
+  sigemptyset(&held.sa_mask);
+  SavedHandler saved{SIGTSTP, {}};
+  sigaction(SIGTSTP, &held, &saved.action);
+  savedHandlers.push_back(saved);
+  return true;
+}
+
+void releaseSuspend() {
+  if (suspendFd < 0) return;
+  // A Ctrl+Z that came while the program ended has nothing left to stop.
+  const sigset_t only = onlySuspend();
+  const struct timespec now {};
+  while (sigtimedwait(&only, nullptr, &now) == SIGTSTP) {
+  }
+  if (!suspendWasBlocked) pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+// One descriptor for the program's poll that is readable whenever the pipe
+// or the waiting Ctrl+Z is.
+bool makeWakeSet() {
+  wakeSet = epoll_create1(EPOLL_CLOEXEC);
+  if (wakeSet < 0) return false;
+  for (int fd : {wakePipe[0], suspendFd}) {
+    if (fd < 0) continue;
+    struct epoll_event event {};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    if (epoll_ctl(wakeSet, EPOLL_CTL_ADD, fd, &event) != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,11 +196,18 @@ Status TerminalSignals::install() {
     return Failure{std::string("cannot make a pipe: ") + std::strerror(errno)};
   }
   resized = 0;
-  suspendAsked = 0;
   continued = 0;
+  if (!holdSuspend() || !makeWakeSet()) {
+    const int error = errno;
+    releaseSuspend();
+    for (auto it = savedHandlers.rbegin(); it != savedHandlers.rend(); ++it)
+      sigaction(it->signal, &it->action, nullptr);
+    savedHandlers.clear();
+    closeWakePipe();
+    return Failure{std::string("cannot watch the signals: ") + std::strerror(error)};
+  }
   quit_.emplace(wake, QuitSignals::Watchdog{true, restoreNow});
   handle(SIGWINCH, onResize, SA_RESTART);
-  handle(SIGTSTP, onSuspend, SA_RESTART);
   handle(SIGCONT, onContinue, SA_RESTART);
   for (int s : kFatalSignals) handle(s, onFatalSignal, SA_RESETHAND);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handle(s, onFatalSignal, SA_RESETHAND);
@@ -145,6 +218,7 @@ Status TerminalSignals::install() {
 TerminalSignals::~TerminalSignals() {
   if (!installed_) return;
   disarmCrashRestore();
+  releaseSuspend();
   for (auto it = savedHandlers.rbegin(); it != savedHandlers.rend(); ++it)
     sigaction(it->signal, &it->action, nullptr);
   savedHandlers.clear();
@@ -153,7 +227,7 @@ TerminalSignals::~TerminalSignals() {
 }
 
 int TerminalSignals::wakeFd() const {
-  return wakePipe[0];
+  return wakeSet;
 }
 
 void TerminalSignals::drainWake() {
@@ -174,20 +248,26 @@ bool TerminalSignals::takeResize() {
   return take(resized);
 }
 bool TerminalSignals::takeSuspend() {
-  return take(suspendAsked);
+  if (suspendFd < 0) return false;
+  sigset_t pending;
+  return sigpending(&pending) == 0 && sigismember(&pending, SIGTSTP) == 1;
 }
 bool TerminalSignals::takeContinue() {
   return take(continued);
 }
 
 void TerminalSignals::stopHere() {
+  // The waiting SIGTSTP, if the shell has not continued the program
+  // meanwhile, stops it here until the shell does.
+  const sigset_t only = onlySuspend();
   struct sigaction stop {
-  }, ours{};
+  }, held{};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, &ours);
-  raise(SIGTSTP);  // stops here until the shell continues the program
-  sigaction(SIGTSTP, &ours, nullptr);
+  sigaction(SIGTSTP, &stop, &held);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  pthread_sigmask(SIG_BLOCK, &only, nullptr);
+  sigaction(SIGTSTP, &held, nullptr);
   // Our own stop, not someone else's: the caller restores the screen itself.
   continued = 0;
 }

@@ -33,18 +33,20 @@ class TerminalSignals {
   Status install();
   ~TerminalSignals();
 
-  // Readable whenever a signal arrived; drain it once woken.
+  // Readable whenever a signal arrived or a Ctrl+Z waits; drain it once woken.
   int wakeFd() const;
   void drainWake();
 
   std::optional<int> quitStatus() const { return QuitSignals::status(); }
   // Each is true once for every time it happened since last asked.
   bool takeResize();
-  bool takeSuspend();
   bool takeContinue();
+  // True while a Ctrl+Z (SIGTSTP) waits for stopHere().
+  bool takeSuspend();
 
-  // Stops the process as Ctrl+Z would have, until the shell continues it.
-  // The terminal must have been given back first.
+  // Stops the process as the Ctrl+Z that takeSuspend() saw would have, until
+  // the shell continues it; returns at once when the shell has continued it
+  // already. The terminal must have been given back first.
   void stopHere();
 
   // For a crash: the bytes that take the terminal back out of the program's

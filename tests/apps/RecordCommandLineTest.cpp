@@ -166,8 +166,11 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
       {{"--frames", "/etc/passwd"}, "--frames"},
       {{"--frames", "/etc"}, "not empty"},
       {{"--still", "x.png", "--gif", "./x.png"}, "both write"},
-      // "-" is standard output for the trace alone: for the others a file.
-      {{"--gif", "-", "--still", "-"}, "--gif and --still both write '-'"},
+      // "-" is standard output for the trace alone: for the others it is
+      // refused, not taken for a file called "-".
+      {{"--gif", "-"}, "--gif: cannot write to standard output"},
+      {{"--still", "-"}, "--still: cannot write to standard output"},
+      {{"--frames", "-"}, "--frames: cannot write to standard output"},
       {{"--aspect=1"}, "--aspect=1"},
       {{"--frames", "new-dir", "--until", "1700s"}, "100,000 frames"},
       {{"--webp", "/tmp"}, "--webp"},

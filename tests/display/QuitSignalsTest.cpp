@@ -45,6 +45,23 @@ TEST_P(QuitSignalsTest, NotesTheShellsStatusWakesTheWaiterAndGivesTheSignalBackA
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalsTest,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT));
 
+TEST_P(QuitSignalsTest, ASignalTheParentIgnoredStaysIgnored) {
+  const int signal = GetParam();
+  std::signal(signal, SIG_IGN);
+  {
+    QuitSignals signals([] {}, kNoWatchdog);
+    std::raise(signal);
+    EXPECT_EQ(QuitSignals::status(), std::nullopt);
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+  }
+  struct sigaction after {};
+  sigaction(signal, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  std::signal(signal, SIG_DFL);
+}
+
 TEST(QuitSignals, TheFirstSignalDecidesAndEachNewLifeStartsClear) {
   {
     QuitSignals signals([] {}, kNoWatchdog);

@@ -6,8 +6,9 @@
 # after the flood is what ends it: the terminal's own control characters
 # (Ctrl+C, Ctrl+Z, Ctrl+\, Ctrl+S, Ctrl+Q) and Enter are left out, and the
 # bytes are followed as the program's key decoder reads them so that no
-# Enter (ESC O M), left arrow (a sequence ending in D) or Esc (ESC ESC, or ESC
-# at the end of a batch) forms, whatever the batches' order.
+# Enter (ESC O M), left arrow (a sequence ending in D) or Esc (ESC and any
+# byte but '[' or 'O', or ESC at the end of a batch) forms, whatever the
+# batches' order.
 use strict;
 use warnings;
 
@@ -25,10 +26,10 @@ sub follow {
   my ($b) = @_;
   $b = ord 'x' if $left_out{$b};
   if (length $sequence == 1) {
-    if ($b == ord '[' || $b == ord 'O') { $sequence .= chr $b; return $b; }
-    $sequence = "";
-    return ord 'x' if $b == 0x1b;  # ESC ESC is Esc
-    return $b;                     # ESC and a key: Alt, dropped
+    # ESC and any other byte is Esc and that byte: a sequence is begun instead.
+    $b = ord '[' unless $b == ord '[' || $b == ord 'O';
+    $sequence .= chr $b;
+    return $b;
   }
   if (length $sequence) {
     if (is_parameter($b) || is_final($b)) {
@@ -47,11 +48,12 @@ sub follow {
   return $b;
 }
 
-# A batch ends in no lone ESC: it would be Esc once no byte follows.
+# A batch ends in no lone ESC: it would be Esc once no byte follows. It is
+# made an up arrow, which playback ignores.
 sub finish {
   return "" unless length $sequence == 1;
   $sequence = "";
-  return "x";
+  return "[A";
 }
 
 my @keys = ("\e[A", "\e[B", "\e[C", "\eOA", "\eOB", "\eOC", "\e[H", "\e[F", "\e[2~",

@@ -85,7 +85,9 @@ titled() { [[ "$(window_title)" == "$1" ]]; }
 start() {
   local name=$1
   shift
-  "$ornament" "$@" >"$work/out.$name" 2>"$work/err.$name" &
+  # As a person starts it: a script's background job has SIGINT and SIGQUIT
+  # ignored, and the program rightly keeps what its parent ignored.
+  env --default-signal=INT,QUIT "$ornament" "$@" >"$work/out.$name" 2>"$work/err.$name" &
   program=$!
   set -- "$name"
   window=$(timeout 15 xdotool search --sync --onlyvisible --name '^ornament ' | head -n1) ||

@@ -46,6 +46,36 @@ TEST(Progress, CountsAreWrittenWithTheThousandsApart) {
   for (const auto& [count, text] : cases) EXPECT_EQ(withThousands(count), text) << count;
 }
 
+TEST(Progress, TheLineFitsTheTerminalsWidth) {
+  const std::string what = "recording trace, whole-run GIF, video, frames";
+  const struct {
+    int columns;
+    std::string line;
+  } cases[] = {
+      {120, "[#######                       ] 25% recording trace, whole-run GIF, video, frames"},
+      {80, "[######                     ] 25% recording trace, whole-run GIF, video, frames"},
+      {60, "[##        ] 25% ...ing trace, whole-run GIF, video, frames"},
+      {40, "[##        ] 25% ... GIF, video, frames"},
+      {20, "[##        ] 25% .."},
+      {12, "25% ...ames"},
+      {5, "25% "},
+      {4, "25%"},
+      {1, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Progress::line(0.25, what, c.columns), c.line) << c.columns;
+    EXPECT_LT(Progress::line(0.25, what, c.columns).size(), std::size_t(std::max(c.columns, 1)));
+  }
+  // A name with controls and wide characters neither steers the terminal nor
+  // overflows it.
+  EXPECT_EQ(Progress::line(1, "writing a\nb\033", 80),
+            "[##############################] 100% writing a\\nb\\e");
+  EXPECT_EQ(Progress::line(1, "writing /a/\xe5\x9b\xbe\xe5\x9b\xbe", 30),
+            "[##########] 100% ... /a/\xe5\x9b\xbe\xe5\x9b\xbe");
+  EXPECT_EQ(Progress::line(1, "writing \xe5\x9b\xbe\xe5\x9b\xbe\xe5\x9b\xbe", 25),
+            "[##########] 100% ...\xe5\x9b\xbe");
+}
+
 TEST(Progress, DrawsInPlaceTheShareOfTheRunAndWhatIsWritten) {
   Captured err;
   {

@@ -97,7 +97,7 @@ TEST_F(RecorderLimits, AMemoryLimitEndsTheRunInOneLineAndLeavesNothing) {
   // How much the video needs depends on the machine (x264 makes a thread a
   // core): some of these limits let it through, whole; the smallest never.
   int refused = 0;
-  for (const char* kilobytes : {"100000", "200000", "300000", "400000"}) {
+  for (const char* kilobytes : {"100000", "150000", "200000", "250000", "300000", "400000"}) {
     int signal = 0;
     const int status =
         runLimited(std::string("ulimit -v ") + kilobytes,
@@ -112,14 +112,14 @@ TEST_F(RecorderLimits, AMemoryLimitEndsTheRunInOneLineAndLeavesNothing) {
     }
     ++refused;
     EXPECT_EQ(status, 1) << kilobytes << ": " << err();
-    // One line of ours, last; x264 may have said its own before it.
+    // One line of ours that says so, whether the encoder could not be loaded
+    // or ran out on the way (x264's own words held back).
     std::vector<std::string> lines;
     std::istringstream said(err());
     for (std::string line; std::getline(said, line);) lines.push_back(line);
-    ASSERT_FALSE(lines.empty()) << kilobytes;
+    ASSERT_EQ(lines.size(), 1u) << kilobytes << ": " << err();
     EXPECT_TRUE(lines.back().starts_with("ornament-record: ")) << err();
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-      EXPECT_TRUE(lines[i].starts_with("x264 [")) << err();
+    EXPECT_NE(lines.back().find("out of memory"), std::string::npos) << err();
     expectNothingLeft(kilobytes);
   }
   EXPECT_GE(refused, 1);

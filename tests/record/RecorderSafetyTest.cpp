@@ -225,8 +225,12 @@ TEST_F(RecorderSafety, TheProgressBarShowsOnATerminal) {
   const std::string shown = read(typescript);
   EXPECT_NE(shown.find("% recording WebP, video, loop video"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\033[K"), std::string::npos) << "the bar is drawn in place";
+  // Each name in full where the terminal is wide enough, else its end.
   for (const char* name : {"run.mp4", "run.webp", "run-loop.mp4"})
-    EXPECT_NE(shown.find("writing " + out(name).string()), std::string::npos) << shown;
+    EXPECT_TRUE(shown.find("writing " + out(name).string()) != std::string::npos ||
+                shown.find("writing ..." + std::string(name)) != std::string::npos ||
+                shown.find("/" + std::string(name) + "\033[K") != std::string::npos)
+        << shown;
   EXPECT_EQ(written(), (std::vector<std::string>{"run-loop.mp4", "run.mp4", "run.webp"}));
 }
 

@@ -90,12 +90,11 @@ TEST_P(OpenTerminalBackend, NeedsATerminalOnBothStandardStreams) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, OpenTerminalBackend,
-    ::testing::Values(StreamsCase{Stream::Pipe, Stream::PseudoTerminal,
-                                  "standard input and output are not a terminal"},
-                      StreamsCase{Stream::PseudoTerminal, Stream::Pipe,
-                                  "standard input and output are not a terminal"},
-                      StreamsCase{Stream::PseudoTerminal, Stream::PseudoTerminal,
-                                  "TERM is not set"}));
+    ::testing::Values(
+        StreamsCase{Stream::Pipe, Stream::PseudoTerminal, "standard input is not a terminal"},
+        StreamsCase{Stream::PseudoTerminal, Stream::Pipe, "standard output is not a terminal"},
+        StreamsCase{Stream::Pipe, Stream::Pipe, "standard input and output are not a terminal"},
+        StreamsCase{Stream::PseudoTerminal, Stream::PseudoTerminal, "TERM is not set"}));
 
 }  // namespace
 }  // namespace ornament
