@@ -130,13 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"the source filled", {plot(1, 7, 9), copy(1, 0), fill(1, 3), read(1)}},
         Case{"the destination filled", {plot(1, 7, 9), copy(1, 0), fill(0, 3), plot(1, 2, 2)}},
         Case{"every page filled",
-             {plot(1, 7, 9), copy(1, 0), {Op::FillAll, 0, 0, 0}, plot(1, 2, 2)}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+             {plot(1, 7, 9), copy(1, 0), {Op::FillAll, 0, 0, 0}, plot(1, 2, 2)}}));
 
 }  // namespace
 }  // namespace ornament

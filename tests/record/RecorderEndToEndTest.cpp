@@ -141,12 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedKeyCase{"Enter held at 25 a second ends the run",
                                    "--key 43s:enter --key 43.04s:enter --key 43.08s:enter",
                                    true,
-                                   {23}}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      std::replace(name.begin(), name.end(), ' ', '_');
-      return name;
-    });
+                                   {23}}));
 
 TEST_F(Recorder, WritesTheEightPagesAsPalettePngs) {
   const RecorderRun r = run("--pages " + (out_ / "pages").string());

@@ -34,10 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{40, 100, CellRect{0, 42, 40, 15}},
                       LayoutCase{1000, 12, CellRect{484, 0, 32, 12}},
                       LayoutCase{39, 40, std::nullopt}, LayoutCase{120, 11, std::nullopt},
-                      LayoutCase{0, 0, std::nullopt}),
-    [](const auto& info) {
-      return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
-    });
+                      LayoutCase{0, 0, std::nullopt}));
 
 TEST(Layout, EveryPictureFitsFillsOneSideAndKeepsItsShape) {
   for (int columns = kMinTerminalColumns; columns <= 300; ++columns) {
@@ -79,7 +76,10 @@ struct DotCase {
   Lit expected;
 };
 void PrintTo(const DotCase& c, std::ostream* os) {
-  *os << c.x << "," << c.y << " at " << c.columns << "x" << c.rows;
+  const char* pattern = c.pattern == CellPattern::Braille     ? "braille"
+                        : c.pattern == CellPattern::HalfBlock ? "half blocks"
+                                                              : "ASCII";
+  *os << c.x << "," << c.y << " at " << c.columns << "x" << c.rows << " in " << pattern;
 }
 
 class LoneDot : public ::testing::TestWithParam<DotCase> {};
@@ -109,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DotCase{319, 0, 64, 24, CellPattern::Braille, {63, 0, 0x08}},
                       DotCase{319, 199, 32, 12, CellPattern::HalfBlock, {31, 11, 0x02}},
                       DotCase{10, 7, 32, 12, CellPattern::HalfBlock, {1, 0, 0x01}},
-                      DotCase{10, 9, 32, 12, CellPattern::Ascii, {1, 0, 0x02}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+                      DotCase{10, 9, 32, 12, CellPattern::Ascii, {1, 0, 0x02}}));
 
 TEST(ScaledUp, ALoneDotStaysLitAtEverySize) {
   for (int columns : {160, 200, 333}) {
@@ -181,8 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Majority,
                                           9,
                                           0x01 | 0x02 | 0x04 | 0x80},
                              MajorityCase{"one_colour", {{77, 14}}, 14, 0x10},
-                             MajorityCase{"empty", {}, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                             MajorityCase{"empty", {}, 0, 0}));
 
 TEST(CellPattern, BrailleWhereTheLocaleAndFontHaveIt) {
   EXPECT_EQ(chooseCellPattern("UTF-8", "xterm-256color"), CellPattern::Braille);

@@ -167,8 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlaybackCase{"direct_160x60", ColourDepth::Direct, 160, 60},
                       PlaybackCase{"ansi16_160x60", ColourDepth::Ansi16, 160, 60},
                       PlaybackCase{"ansi8_centred_in_200x50", ColourDepth::Ansi8, 200, 50},
-                      PlaybackCase{"mono_in_100x40", ColourDepth::None, 100, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      PlaybackCase{"mono_in_100x40", ColourDepth::None, 100, 40}));
 
 // One row, from a picture in letters: '.' blank, 'B' a lit cell in light blue,
 // 'R' in light red (all with dots 0x01, one braille character).
@@ -226,8 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"colour_changed_when_needed", ColourDepth::Ansi16, ".......", "BR.B...",
                 "\\e[1;1H\\e[94m#\\e[91m# \\e[94m#\\e[m\\e[1;1H"},
         RowCase{"direct_colour_by_colour", ColourDepth::Direct, ".......", "BR.B...",
-                "\\e[1;1H\\e[38:2::85:85:255m#  #\\e[1;2H\\e[38:2::255:85:85m#\\e[m\\e[1;1H"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                "\\e[1;1H\\e[38:2::85:85:255m#  #\\e[1;2H\\e[38:2::255:85:85m#\\e[m\\e[1;1H"}));
 
 }  // namespace
 }  // namespace ornament

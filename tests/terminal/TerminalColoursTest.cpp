@@ -70,7 +70,8 @@ struct DepthCase {
   ColourDepth depth;
 };
 void PrintTo(const DepthCase& c, std::ostream* os) {
-  *os << c.colorterm << "/" << c.terminfoColours;
+  *os << (*c.colorterm ? c.colorterm : "no COLORTERM") << ", " << c.terminfoColours << " colours"
+      << (c.directEntry ? ", a direct-colour entry" : "");
 }
 
 class Depth : public ::testing::TestWithParam<DepthCase> {};
@@ -90,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Depth,
                                            DepthCase{"yes", 16, true, ColourDepth::Ansi16},
                                            DepthCase{"", 8, false, ColourDepth::Ansi8},
                                            DepthCase{"", 0, false, ColourDepth::None},
-                                           DepthCase{"", -1, false, ColourDepth::None}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                                           DepthCase{"", -1, false, ColourDepth::None}));
 
 TEST(DirectSibling, NamesTheFamilysDirectColourEntry) {
   EXPECT_EQ(directSibling("tmux-256color"), "tmux-direct");

@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xe2"
                   "a\x80"
                   "b"}},
-                {"a", "b"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                {"a", "b"}}));
 
 TEST(Decoding, WaitsForMoreBytesAfterEscapeOnlyBriefly) {
   KeyDecoder decoder;

@@ -142,8 +142,7 @@ TEST_P(XErrorsAroundSdl, AStaleWakeupAfterSdlStops) {
 
 INSTANTIATE_TEST_SUITE_P(Order, XErrorsAroundSdl,
                          ::testing::Values(SdlOrderCase{"HandlersBeforeSdl", true, 0},
-                                           SdlOrderCase{"HandlersAfterSdl", false, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           SdlOrderCase{"HandlersAfterSdl", false, 1}));
 
 TEST_F(XErrors, OtherErrorsGoToTheHandlerBefore) {
   EXPECT_EXIT(
