@@ -6,9 +6,8 @@
 #
 #   command_lines.sh PROGRAM...
 set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 # Our own node of the kernel's always-full device (char 1:7), where we may make one.
 mknod "$work/full" c 1 7 2>/dev/null || echo "no device node of our own here: the full-device cases are skipped"
 

@@ -10,16 +10,14 @@ set -euo pipefail
 (($# == 2)) || { echo "usage: $0 ORNAMENT SILENT_X_SERVER" >&2; exit 2; }
 ornament=$1
 silent_x_server=$2
-work=$(mktemp -d)
+# shellcheck source=e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 silent_socket=
-cleanup() {
+stop_silent_server() {
   [[ -z ${silent_pid:-} ]] || kill "$silent_pid" 2>/dev/null || true
   [[ -z $silent_socket ]] || rm -f "$silent_socket"
-  rm -rf "$work"
 }
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+at_exit stop_silent_server
 
 # Runs ornament with the given environment changes; checks the outcome.
 expect_refusal() {

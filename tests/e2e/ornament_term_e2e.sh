@@ -61,13 +61,13 @@ start_run direct 160 60 truecolor
 # dropped rather than queued.
 start_run slow 160 60 "" "$(link_program slow 5000)"
 started_slow=$SECONDS
-wait_for 30 check_picture direct 0 0 160 60 rgb85,85,255 rgb255,85,85 ||
+eventually 30 check_picture direct 0 0 160 60 rgb85,85,255 rgb255,85,85 ||
   fail "direct: no braille picture in RGB 5555FF and FF5555 where the ornament lies"
 pass "direct: braille cells in the PC's light blue and light red (RGB) where the ornament lies"
 
 # ---- 16 ANSI colours, 160 x 60; playback, resizing, Esc ------------------
 start_run ansi 160 60 ""
-wait_for 30 check_picture ansi 0 0 160 60 94 91 ||
+eventually 30 check_picture ansi 0 0 160 60 94 91 ||
   fail "ansi: no braille picture in bright blue (94) and bright red (91) where the ornament lies"
 pass "ansi: braille cells in bright blue and bright red where the ornament lies"
 
@@ -88,27 +88,27 @@ whole_frames() {
     exit($frames >= '"$2"' ? 0 : 1);' "$1"
 }
 tm pipe-pane -t ansi "cat > $work/ansi.bytes"
-wait_for 30 whole_frames "$work/ansi.bytes" 30 ||
+eventually 30 whole_frames "$work/ansi.bytes" 30 ||
   fail "ansi: the drawing is not written as whole synchronised frames"
 tm pipe-pane -t ansi
 pass "ansi: each frame of the drawing is one synchronised update"
 
 tm send-keys -t ansi Enter
-wait_for 30 cycles_pages ansi || fail "ansi: $distinct different pictures in 20 captures; playback cycles six pages"
+eventually 30 cycles_pages ansi || fail "ansi: $distinct different pictures in 20 captures; playback cycles six pages"
 pass "ansi: playback cycles ($distinct different pictures in 20 captures)"
 
 tm resize-window -t ansi -x 160 -y 30
-wait_for 10 check_picture ansi 40 0 80 30 94 91 ||
+eventually 10 check_picture ansi 40 0 80 30 94 91 ||
   fail "ansi: after resizing to 160 x 30 the picture is not 80 x 30 cells at column 40"
 pass "ansi: resized to 160 x 30, the picture is laid out again at 80 x 30, centred"
 
 tm resize-window -t ansi -x 30 -y 10
-wait_for 10 shows_text ansi "Enlarge the terminal" ||
+eventually 10 shows_text ansi "Enlarge the terminal" ||
   fail "ansi: no message in a 30 x 10 terminal"
 no_braille ansi || fail "ansi: a picture in a 30 x 10 terminal"
 pass "ansi: 30 x 10 asks for a larger terminal"
 tm resize-window -t ansi -x 100 -y 40
-wait_for 10 check_picture ansi 0 1 100 38 94 91 ||
+eventually 10 check_picture ansi 0 1 100 38 94 91 ||
   fail "ansi: after growing to 100 x 40 the picture is not 100 x 38 cells at row 1"
 pass "ansi: grown again to 100 x 40, the picture is back"
 
@@ -118,39 +118,39 @@ check_ending ansi 0 exit
 
 # ---- ornament with no desktop runs in the terminal ------------------------
 start_run fallback 100 40 "" "$window_bin"
-wait_for 30 check_picture fallback 0 1 100 38 94 91 ||
+eventually 30 check_picture fallback 0 1 100 38 94 91 ||
   fail "fallback: ornament with no desktop shows no picture in the terminal"
 tm send-keys -t fallback Enter
-wait_for 30 cycles_pages fallback || fail "fallback: Enter did not start playback"
+eventually 30 cycles_pages fallback || fail "fallback: Enter did not start playback"
 tm send-keys -t fallback Escape
 check_ending fallback 0 exit
 
 # ---- Ctrl+Z, fg and Ctrl+C from an interactive shell ---------------------
 tm new-session -d -s shell -x 100 -y 40 \
   "env -i PATH=$PATH HOME=$work TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='ready\$ ' bash --norc --noprofile -i"
-wait_for 10 shows_text shell 'ready$' || fail "shell: no prompt"
+eventually 10 shows_text shell 'ready$' || fail "shell: no prompt"
 pane_modes shell >"$work/shell.modes"
 tm send-keys -t shell "cd $work; stty -g > shell.before; $term_bin" Enter
-wait_for 10 alternate_on shell || fail "shell: the program did not start"
-wait_for 30 check_picture shell 0 1 100 38 94 91 || fail "shell: no picture"
+eventually 10 alternate_on shell || fail "shell: the program did not start"
+eventually 30 check_picture shell 0 1 100 38 94 91 || fail "shell: no picture"
 pane_modes shell >"$work/shell.running"
 tm send-keys -t shell C-z
-wait_for 10 shows_text shell Stopped || fail "shell: Ctrl+Z did not stop it"
+eventually 10 shows_text shell Stopped || fail "shell: Ctrl+Z did not stop it"
 alternate_off shell || fail "shell: stopped, but the alternate screen is still on"
 [[ $(pane_modes shell) == "$(cat "$work/shell.modes")" ]] || fail "shell: stopped, but the modes are not restored"
 tm send-keys -t shell "stty -g > shell.stopped" Enter
-wait_for 10 exists "$work/shell.stopped" || fail "shell: the shell does not answer"
-wait_for 10 [ -s "$work/shell.stopped" ] || fail "shell: stty -g wrote nothing"
+eventually 10 exists "$work/shell.stopped" || fail "shell: the shell does not answer"
+eventually 10 [ -s "$work/shell.stopped" ] || fail "shell: stty -g wrote nothing"
 cmp -s "$work/shell.before" "$work/shell.stopped" || fail "shell: stopped, but stty -g differs"
 pass "shell: Ctrl+Z suspends with the terminal restored"
 tm send-keys -t shell fg Enter
-wait_for 10 alternate_on shell || fail "shell: fg did not bring the picture back"
-wait_for 10 check_picture shell 0 1 100 38 94 91 || fail "shell: after fg, no picture"
+eventually 10 alternate_on shell || fail "shell: fg did not bring the picture back"
+eventually 10 check_picture shell 0 1 100 38 94 91 || fail "shell: after fg, no picture"
 [[ $(pane_modes shell) == "$(cat "$work/shell.running")" ]] ||
   fail "shell: after fg the pane modes are '$(pane_modes shell)', not '$(cat "$work/shell.running")' as before Ctrl+Z"
 pass "shell: fg brings the picture back, with the alternate screen, cursor and keypad as before"
 tm send-keys -t shell C-c
-wait_for 10 alternate_off shell || fail "shell: Ctrl+C did not end the program"
+eventually 10 alternate_off shell || fail "shell: Ctrl+C did not end the program"
 tm send-keys -t shell 'echo $? > shell.status.tmp; stty -g > shell.after; mv shell.status.tmp shell.status' Enter
 check_ending shell 130
 
@@ -160,7 +160,7 @@ check_ending shell 130
 printf '#!/bin/sh\nLINES=5 COLUMNS=5 exec %q\n' "$term_bin" >"$work/envsize.sh"
 chmod +x "$work/envsize.sh"
 start_run envsize 100 40 "" "$work/envsize.sh"
-wait_for 30 check_picture envsize 0 1 100 38 94 91 ||
+eventually 30 check_picture envsize 0 1 100 38 94 91 ||
   fail "envsize: with LINES=5 COLUMNS=5 exported, no 100 x 38 picture in a 100 x 40 pane"
 kill_program envsize TERM
 check_ending envsize 143 exit
@@ -168,8 +168,8 @@ check_ending envsize 143 exit
 # ---- A crash and a hang-up ------------------------------------------------
 start_run crash 100 40 ""
 start_run hangup 100 40 ""
-wait_for 30 has_braille crash || fail "crash: no picture"
-wait_for 30 has_braille hangup || fail "hangup: no picture"
+eventually 30 has_braille crash || fail "crash: no picture"
+eventually 30 has_braille hangup || fail "hangup: no picture"
 kill_program crash SEGV
 kill_program hangup HUP
 check_ending crash 139 "signal 11" # the shell's status for a death by SIGSEGV
@@ -181,7 +181,7 @@ check_ending hangup 129 exit
 fatal_signals=(USR1 PIPE XFSZ RTMIN+3)
 for signal in "${fatal_signals[@]}"; do start_run "fatal-$signal" 100 40 ""; done
 for signal in "${fatal_signals[@]}"; do
-  wait_for 30 has_braille "fatal-$signal" || fail "fatal-$signal: no picture"
+  eventually 30 has_braille "fatal-$signal" || fail "fatal-$signal: no picture"
   kill_program "fatal-$signal" "$signal"
 done
 for signal in "${fatal_signals[@]}"; do
@@ -196,9 +196,9 @@ start_run stopesc 100 40 ""
 start_run stopterm 100 40 ""
 start_run stopcrash 100 40 ""
 tm send-keys -t stopesc Enter
-wait_for 30 cycles_pages stopesc || fail "stopesc: Enter did not start playback"
+eventually 30 cycles_pages stopesc || fail "stopesc: Enter did not start playback"
 for run in stopesc stopterm stopcrash; do
-  wait_for 30 has_braille $run || fail "$run: no picture"
+  eventually 30 has_braille $run || fail "$run: no picture"
   tm send-keys -t $run C-s
 done
 tm send-keys -t stopesc Escape
@@ -217,15 +217,15 @@ drawn_below_row_40() {
   tm capture-pane -t huge -e -p -E 400 | braille_cells | awk '$1 >= 40 { found = 1 } END { exit !found }'
 }
 start_run huge 100 40 ""
-wait_for 30 check_picture huge 0 1 100 38 94 91 || fail "huge: no picture"
+eventually 30 check_picture huge 0 1 100 38 94 91 || fail "huge: no picture"
 huge_pid=$(program_pid huge) || fail "huge: no ornament-term process"
 tm resize-window -t huge -x 4000 -y 2000
-wait_for 60 drawn_below_row_40 || fail "huge: no picture laid out in a 4000 x 2000 pane"
+eventually 60 drawn_below_row_40 || fail "huge: no picture laid out in a 4000 x 2000 pane"
 peak=$(peak_kb "$huge_pid")
 ((peak < 100 * 1024)) || fail "huge: $((peak / 1024)) MB at its peak in a 4000 x 2000 pane"
 echo "measured: huge: $((peak / 1024)) MB at the peak in a 4000 x 2000 pane"
 tm resize-window -t huge -x 100 -y 40
-wait_for 30 check_picture huge 0 1 100 38 94 91 || fail "huge: shrunk to 100 x 40, the picture is not back"
+eventually 30 check_picture huge 0 1 100 38 94 91 || fail "huge: shrunk to 100 x 40, the picture is not back"
 kill_program huge TERM
 check_ending huge 143 exit
 
@@ -233,8 +233,8 @@ check_ending huge 143 exit
 # The finished ornament lights about 2,900 cells of a 160 x 60 pane; the
 # drawing passes 2,800 only in its second half.
 much_drawn() { (($(capture "$1" | braille_cells | wc -l) >= 2800)); }
-wait_for 120 much_drawn full || fail "full: no finished picture"
-wait_for 120 much_drawn direct || fail "direct: no finished picture"
+eventually 120 much_drawn full || fail "full: no finished picture"
+eventually 120 much_drawn direct || fail "direct: no finished picture"
 # Its last seconds add no cell of this size: from then on, as in playback,
 # every capture shows one of the six finished pages, each of which lights
 # over 2,900 cells. The bytes are measured while they cycle.
@@ -244,8 +244,8 @@ finished_pages() {
     (($(capture "$1" | braille_cells | wc -l) >= 2900)) || return 1
   done
 }
-wait_for 120 finished_pages full || fail "full: the finished pages do not cycle"
-wait_for 120 finished_pages direct || fail "direct: the finished pages do not cycle"
+eventually 120 finished_pages full || fail "full: the finished pages do not cycle"
+eventually 120 finished_pages direct || fail "direct: the finished pages do not cycle"
 pass "full, direct: the whole ornament drawn, its finished pages cycling"
 measure_bytes full 10 >"$work/full.measured" &
 measure_bytes direct 10
@@ -276,22 +276,22 @@ echo "measured: slow: the drawing through 5,000 bytes/s ended after about $((SEC
 start_run stallterm 100 40 "" "$(link_program stallterm 1000000000)"
 start_run stallesc 100 40 "" "$(link_program stallesc 1000000000)"
 tm send-keys -t stallesc Enter
-wait_for 30 cycles_pages stallesc || fail "stallesc: Enter did not start playback"
-wait_for 30 has_braille stallterm || fail "stallterm: no picture"
+eventually 30 cycles_pages stallesc || fail "stallesc: Enter did not start playback"
+eventually 30 has_braille stallterm || fail "stallterm: no picture"
 for run in stallterm stallesc; do
   read -r link pid <<<"$(link_pids $run)" || fail "$run: no link and program"
   kill -USR1 "$link"
   echo "$pid" >"$work/$run.pid"
 done
 for run in stallterm stallesc; do
-  wait_for 30 exists "$work/$run.backed-up" || fail "$run: the program's output did not back up"
+  eventually 30 exists "$work/$run.backed-up" || fail "$run: the program's output did not back up"
 done
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 stopped_at=$(now_ms)
 kill -TERM "$(cat "$work/stallterm.pid")"
 tm send-keys -t stallesc Escape
 for run in stallterm stallesc; do
-  wait_for 10 exists "$work/$run.status" || fail "$run: the program did not end behind a stalled link"
+  eventually 10 exists "$work/$run.status" || fail "$run: the program did not end behind a stalled link"
 done
 echo "measured: stalled link: both ended within $(($(now_ms) - stopped_at)) ms of SIGTERM and Esc"
 [[ $(cat "$work/stallterm.status") == 143 ]] || fail "stallterm: status $(cat "$work/stallterm.status"), not 143"
@@ -312,13 +312,13 @@ allowed_cells 0 0 160 60 "$work/page-pixels" |
        END { for (key in n) if (n[key] == 1) print key, page[key] }' >"$work/page-cells"
 
 tm new-session -d -s pacing -x 160 -y 60 "$(run_command pacing "")"
-wait_for 10 tm has-session -t pacing || fail "pacing: no tmux session"
+eventually 10 tm has-session -t pacing || fail "pacing: no tmux session"
 pane_modes pacing >"$work/pacing.modes"
 tm pipe-pane -t pacing "cat > $work/pacing.bytes"
 touch "$work/pacing.go"
 # ends FILE COUNT: FILE holds at least COUNT ends of frames.
 ends() { perl -0777 -ne 'my $n = () = /\e\[\?2026l/g; exit($n >= '"$2"' ? 0 : 1)' "$1"; }
-wait_for 60 ends "$work/pacing.bytes" 120 || fail "pacing: fewer than 120 frames written"
+eventually 60 ends "$work/pacing.bytes" 120 || fail "pacing: fewer than 120 frames written"
 tm pipe-pane -t pacing
 kill_program pacing TERM
 check_ending pacing 143 exit

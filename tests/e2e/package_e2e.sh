@@ -8,10 +8,8 @@
 set -euo pipefail
 (($# == 1)) || { echo "usage: $0 BUILD-DIR" >&2; exit 2; }
 build=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
+# shellcheck source=e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 programs=(ornament ornament-term ornament-record)
 
 # A man page that man can read and that says what --help says.

@@ -8,10 +8,8 @@ set -euo pipefail
 (($# == 1)) || { echo "usage: $0 ORNAMENT_RECORD" >&2; exit 2; }
 record=$1
 command -v valgrind >/dev/null || { echo "FAIL: valgrind is not installed" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
 # memcheck NAME ARGS...: one run of the recorder, writing into $work/NAME.
 memcheck() {

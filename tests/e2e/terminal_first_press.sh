@@ -24,9 +24,9 @@ ended_at_ms() { stat -c %.3Y "$work/$1.how" | tr -d .; }
 # to_playback NAME: a run of its own, with playback started by one Enter.
 to_playback() {
   start_run "$1" 100 40 ""
-  wait_for 30 has_braille "$1" || fail "$1: no picture"
+  eventually 30 has_braille "$1" || fail "$1: no picture"
   tm send-keys -t "$1" Enter
-  wait_for 30 cycles_pages "$1" || fail "$1: Enter did not start playback"
+  eventually 30 cycles_pages "$1" || fail "$1: Enter did not start playback"
 }
 
 # ended_after NAME KEYS...: types the keys and checks that the run ends, as a
@@ -63,7 +63,7 @@ ended_after esc Escape
 
 for rate in 10 25; do
   start_run "held$rate" 100 40 ""
-  wait_for 30 has_braille "held$rate" || fail "held$rate: no picture"
+  eventually 30 has_braille "held$rate" || fail "held$rate: no picture"
   held "held$rate" "0.$(printf %03d $((1000 / rate)))"
   # One press starts playback, the next ends it. A busy machine sees the end
   # a few presses later, as the program needs time to go; a held Enter that
@@ -80,17 +80,17 @@ ended_after arrows Escape
 
 # While drawing, keys other than Enter are read and ignored.
 start_run drawing 100 40 ""
-wait_for 30 has_braille drawing || fail "drawing: no picture"
+eventually 30 has_braille drawing || fail "drawing: no picture"
 tm send-keys -t drawing Escape Left Left Right x
 # Once the program has read the keys and drawn on, they changed nothing (a
 # run that ended would leave the shell's screen, without braille).
-wait_for 30 input_taken drawing || fail "drawing: the keys were never read"
+eventually 30 input_taken drawing || fail "drawing: the keys were never read"
 capture drawing >"$work/drawing.picture-after-keys"
 drew_on() { has_braille drawing && ! capture drawing | cmp -s - "$work/drawing.picture-after-keys"; }
-wait_for 30 drew_on || fail "drawing: the drawing stopped after the keys"
+eventually 30 drew_on || fail "drawing: the drawing stopped after the keys"
 [[ ! -e $work/drawing.status ]] || fail "drawing: a key other than Enter ended the run"
 tm send-keys -t drawing Enter
-wait_for 30 cycles_pages drawing || fail "drawing: Enter did not start playback"
+eventually 30 cycles_pages drawing || fail "drawing: Enter did not start playback"
 pass "drawing: keys other than Enter changed nothing; Enter started playback"
 ended_after drawing Escape
 

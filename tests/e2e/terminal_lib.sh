@@ -11,32 +11,15 @@ locale -a 2>/dev/null | grep -ix 'c.utf-\?8' >/dev/null || { echo "FAIL: no C.UT
 
 export LC_ALL=C # the captures are parsed byte by byte
 unset TMUX
-work=$(mktemp -d)
+# shellcheck source=e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 socket="ornament-e2e-$$-$RANDOM"
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
+stop_tmux() {
   tm kill-server 2>/dev/null || true
   sleep 0.3 # for the panes' pipes to close
-  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
 }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-pass() { echo "ok: $*"; }
-
-# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  while ((tries-- > 0)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+at_exit stop_tmux
 
 pane_format() { tm display-message -p -t "$1" "$2"; }
 # What a program can change and must give back: the alternate screen, the
@@ -198,10 +181,10 @@ run_command() {
 # own session.
 start_run() {
   tm new-session -d -s "$1" -x "$2" -y "$3" "$(run_command "$1" "$4" "${5:-}")"
-  wait_for 10 tm has-session -t "$1" || fail "$1: no tmux session"
+  eventually 10 tm has-session -t "$1" || fail "$1: no tmux session"
   pane_modes "$1" >"$work/$1.modes"
   touch "$work/$1.go"
-  wait_for 10 alternate_on "$1" || fail "$1: the program did not switch to the alternate screen"
+  eventually 10 alternate_on "$1" || fail "$1: the program did not switch to the alternate screen"
 }
 
 # program_pid SESSION: the pid of the program run in the session's pane.
@@ -221,7 +204,7 @@ kill_program() {
 # check_ending NAME STATUS [HOW]: the program ended with STATUS, by HOW ("exit"
 # or "signal N") when given, and gave the terminal back as it found it.
 check_ending() {
-  wait_for 10 exists "$work/$1.status" || fail "$1: the program did not end"
+  eventually 10 exists "$work/$1.status" || fail "$1: the program did not end"
   local status how=unknown
   status=$(cat "$work/$1.status")
   [[ ! -e $work/$1.how ]] || how=$(cat "$work/$1.how")
@@ -238,7 +221,7 @@ check_ending() {
 # runs there (whatever keys were left unread go first, and Ctrl+U erases them).
 shell_answers() {
   tm send-keys -t "$1" C-u "echo typed > $1.typed" Enter
-  wait_for 10 exists "$work/$1.typed" || fail "$1: a command typed after the run did not run"
+  eventually 10 exists "$work/$1.typed" || fail "$1: a command typed after the run did not run"
 }
 
 "$record_bin" --trace - | awk '$1 == "plot" && $6 != "-" { print $6, $7, $5 }' | sort -u >"$work/pixels"

@@ -47,9 +47,9 @@ tty_size_is() { [[ $(stty -F "$1" size) == "$2" ]]; }
 # to_playback NAME: Enter, once the drawing shows both colours, so that the
 # pages played back do too; playback then cycles them.
 to_playback() {
-  wait_for 30 check_picture "$1" 0 1 100 38 94 91 || fail "$1: no picture while drawing"
+  eventually 30 check_picture "$1" 0 1 100 38 94 91 || fail "$1: no picture while drawing"
   tm send-keys -t "$1" Enter
-  wait_for 30 cycles_pages "$1" || fail "$1: Enter did not start playback"
+  eventually 30 cycles_pages "$1" || fail "$1: Enter did not start playback"
 }
 
 # signal_run NAME SIGNAL PHASE DELAY: SIGNAL, DELAY seconds into PHASE
@@ -68,19 +68,19 @@ signal_run() {
     HUP) check_ending "$name" 129 exit ;;
     QUIT) check_ending "$name" 131 exit ;;
     TSTP)
-      wait_for 10 is_stopped "$pid" || fail "$name: SIGTSTP did not stop it"
-      wait_for 10 alternate_off "$name" || fail "$name: stopped, but the alternate screen is still on"
+      eventually 10 is_stopped "$pid" || fail "$name: SIGTSTP did not stop it"
+      eventually 10 alternate_off "$name" || fail "$name: stopped, but the alternate screen is still on"
       [[ $(pane_modes "$name") == "$(cat "$work/$name.modes")" ]] ||
         fail "$name: stopped, but the pane modes are '$(pane_modes "$name")'"
       tty=$(pane_format "$name" '#{pane_tty}')
       [[ $(stty -F "$tty" -g) == "$(cat "$work/$name.before")" ]] || fail "$name: stopped, but stty -g differs"
       kill -CONT "$pid"
-      wait_for 10 alternate_on "$name" || fail "$name: continued, but the alternate screen is not back"
-      wait_for 10 has_braille "$name" || fail "$name: continued, but the picture is not back"
+      eventually 10 alternate_on "$name" || fail "$name: continued, but the alternate screen is not back"
+      eventually 10 has_braille "$name" || fail "$name: continued, but the picture is not back"
       [[ $(pane_modes "$name") == "$(cat "$work/$name.running")" ]] ||
         fail "$name: continued, the pane modes are '$(pane_modes "$name")', not '$(cat "$work/$name.running")'"
       [[ $phase == playback ]] || to_playback "$name"
-      wait_for 30 cycles_pages "$name" || fail "$name: continued, but playback does not cycle"
+      eventually 30 cycles_pages "$name" || fail "$name: continued, but playback does not cycle"
       tm send-keys -t "$name" Escape
       check_ending "$name" 0 exit
       ;;
@@ -102,7 +102,7 @@ resize_burst() {
   tty=$(pane_format "$name" '#{pane_tty}')
   while read -r columns rows; do
     tm resize-window -t "$name" -x "$columns" -y "$rows"
-    wait_for 10 tty_size_is "$tty" "$rows $columns" || fail "$name: the terminal never became $columns x $rows"
+    eventually 10 tty_size_is "$tty" "$rows $columns" || fail "$name: the terminal never became $columns x $rows"
   done <"$work/sizes-$phase"
   while read -r columns rows; do
     stty -F "$tty" cols "$columns" rows "$rows"
@@ -110,16 +110,16 @@ resize_burst() {
   [[ ! -e $work/$name.status ]] || fail "$name: ended in the resizes: $(cat "$work/$name.how")"
   kill -0 "$pid" || fail "$name: gone after the resizes"
   tm resize-window -t "$name" -x 100 -y 40
-  wait_for 10 tty_size_is "$tty" "40 100" || fail "$name: the terminal never became 100 x 40"
-  wait_for 30 check_picture "$name" 0 1 100 38 94 91 || fail "$name: back at 100 x 40, the picture is not"
+  eventually 10 tty_size_is "$tty" "40 100" || fail "$name: the terminal never became 100 x 40"
+  eventually 30 check_picture "$name" 0 1 100 38 94 91 || fail "$name: back at 100 x 40, the picture is not"
   # Still drawing (it lasts 40 s), Enter starts playback.
   if [[ $phase == drawing ]] && ((SECONDS - started < 36)); then
     tm send-keys -t "$name" Enter
-    wait_for 30 cycles_pages "$name" || fail "$name: after the resizes, Enter did not start playback"
+    eventually 30 cycles_pages "$name" || fail "$name: after the resizes, Enter did not start playback"
   fi
   # Typed in the drawing's last seconds, Esc waits for playback's first read.
   tm send-keys -t "$name" Escape
-  wait_for 60 exists "$work/$name.status" || fail "$name: Esc did not end it"
+  eventually 60 exists "$work/$name.status" || fail "$name: Esc did not end it"
   check_ending "$name" 0 exit
   shell_answers "$name"
   pass "$name: $(cat "$work/sizes-$phase" "$work/fast-sizes-$phase" | wc -l) sizes down to 1 x 1 in the $phase, then the picture at 100 x 40"
@@ -141,12 +141,12 @@ key_flood() {
       tm send-keys -t "$name" -l "$rest"
     fi
     if ((++n == $2 / 10)); then
-      wait_for 30 input_taken "$name" || fail "$name: the first tenth of the flood was not read"
+      eventually 30 input_taken "$name" || fail "$name: the first tenth of the flood was not read"
       rss_first=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status")
       hwm_first=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status")
     fi
   done <"$work/$name.flood"
-  wait_for 30 input_taken "$name" || fail "$name: the flood was not read"
+  eventually 30 input_taken "$name" || fail "$name: the flood was not read"
   [[ ! -e $work/$name.status ]] || fail "$name: ended in the flood: $(cat "$work/$name.how")"
   rss_last=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status")
   hwm_last=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$pid/status")
@@ -156,14 +156,14 @@ key_flood() {
     "VmRSS $rss_first kB after a tenth, $rss_last kB at the end; VmHWM $hwm_first kB, $hwm_last kB"
   ((rss_last <= rss_first + 1024 && hwm_last <= hwm_first + 1024)) ||
     fail "$name: memory grew in the flood: VmRSS $rss_first -> $rss_last kB, VmHWM $hwm_first -> $hwm_last kB"
-  wait_for 30 cycles_pages "$name" || fail "$name: playback does not cycle after the flood"
+  eventually 30 cycles_pages "$name" || fail "$name: playback does not cycle after the flood"
   # The last keys typed fill the type-ahead buffer (15 keys), which playback
   # empties in well under a second; an Esc typed into a full one is lost, so
   # one more is typed each second.
   local tries
   for ((tries = 0; tries < 30; tries++)); do
     tm send-keys -t "$name" Escape
-    wait_for 1 exists "$work/$name.status" && break
+    eventually 1 exists "$work/$name.status" && break
   done
   check_ending "$name" 0 exit
   shell_answers "$name"

@@ -45,16 +45,16 @@ catches() {
 start_shell() {
   tm new-session -d -s "$1" -x "$2" -y "$3" \
     "env -u DISPLAY -u WAYLAND_DISPLAY TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='ready\$ ' bash --norc --noprofile -i"
-  wait_for 10 shows_text "$1" 'ready$' || fail "$1: no shell in the pane"
+  eventually 10 shows_text "$1" 'ready$' || fail "$1: no shell in the pane"
   shell=$(pane_format "$1" '#{pane_pid}')
 }
 
 # --- Ctrl+Z and fg through a wrapper shell ---
 start_shell wrapper 100 40
 tm send-keys -t wrapper "sh -c '$term_bin; echo en\"\"ded-\$?'" Enter
-wait_for 20 alternate_on wrapper || fail "wrapper: the program did not start"
+eventually 20 alternate_on wrapper || fail "wrapper: the program did not start"
 pid=$(pgrep -x ornament-term -s "$(ps -o sid= -p "$shell" | tr -d ' ')") || fail "wrapper: no program"
-wait_for 20 has_braille wrapper || fail "wrapper: no picture"
+eventually 20 has_braille wrapper || fail "wrapper: no picture"
 for trial in 1 2 3 4 5; do
   tm send-keys -t wrapper C-z
   for _ in $(seq 1000); do
@@ -63,15 +63,15 @@ for trial in 1 2 3 4 5; do
   done
   shell_has_terminal "$shell" || fail "wrapper: Ctrl+Z $trial did not give the shell the terminal"
   tm send-keys -t wrapper fg Enter
-  wait_for 20 back_with_picture wrapper "$pid" ||
+  eventually 20 back_with_picture wrapper "$pid" ||
     fail "wrapper: after Ctrl+Z and fg $trial the program is in state $(process_state "$pid")" \
       "with the alternate screen $(pane_format wrapper '#{alternate_on}')"
 done
 pass "wrapper: Ctrl+Z and fg five times through sh -c, the picture back each time"
 tm send-keys -t wrapper Enter
-wait_for 30 cycles_pages wrapper || fail "wrapper: Enter did not start playback"
+eventually 30 cycles_pages wrapper || fail "wrapper: Enter did not start playback"
 tm send-keys -t wrapper Escape
-wait_for 20 shows_text wrapper "ended-0" || fail "wrapper: Esc did not end the program with 0"
+eventually 20 shows_text wrapper "ended-0" || fail "wrapper: Esc did not end the program with 0"
 pass "wrapper: keys work, Esc ended it with 0"
 
 # --- Signals that the parent ignores ---
@@ -83,7 +83,7 @@ EOF
 chmod +x "$work/ignoring.sh"
 start_run ignored 100 40 "" "$work/ignoring.sh"
 pid=$(program_pid ignored) || fail "ignored: no program"
-wait_for 20 catches "$pid" 15 || fail "ignored: the program set no handler for SIGTERM"
+eventually 20 catches "$pid" 15 || fail "ignored: the program set no handler for SIGTERM"
 for signal in 1 2 3; do
   ignores "$pid" "$signal" || fail "ignored: signal $signal is no longer ignored"
 done
@@ -98,21 +98,21 @@ pass "ignored: SIGHUP, SIGINT and SIGQUIT stayed ignored"
 # Esc and Enter in one write while drawing: Esc is ignored there, Enter starts
 # playback, where Esc then ends the program (while drawing it would not).
 start_run quick 100 40 ""
-wait_for 20 has_braille quick || fail "quick: no picture while drawing"
+eventually 20 has_braille quick || fail "quick: no picture while drawing"
 tm send-keys -t quick -H 1b 0d
-wait_for 10 input_taken quick || fail "quick: Esc and Enter were not read"
-wait_for 30 cycles_pages quick || fail "quick: Esc and Enter at once did not start playback"
+eventually 10 input_taken quick || fail "quick: Esc and Enter were not read"
+eventually 30 cycles_pages quick || fail "quick: Esc and Enter at once did not start playback"
 tm send-keys -t quick Escape
 check_ending quick 0 exit
 pass "quick: Esc then Enter in one write: Enter started playback"
 # In playback, the arrow's bytes 50 ms apart, in one queue of tmux commands:
 # an Esc would end the program before SIGTERM does.
 start_run split 100 40 ""
-wait_for 20 has_braille split || fail "split: no picture while drawing"
+eventually 20 has_braille split || fail "split: no picture while drawing"
 tm send-keys -t split Enter
-wait_for 30 cycles_pages split || fail "split: Enter did not start playback"
+eventually 30 cycles_pages split || fail "split: Enter did not start playback"
 tm send-keys -t split -H 1b \; run-shell "sleep 0.05" \; send-keys -t split -H 5b 44
-wait_for 10 input_taken split || fail "split: the split arrow was not read"
+eventually 10 input_taken split || fail "split: the split arrow was not read"
 kill_program split TERM
 check_ending split 143 exit
 pass "split: an arrow split by 50 ms did not end the program"

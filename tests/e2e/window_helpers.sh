@@ -5,31 +5,25 @@
 # The sourcing script sets `ornament`, `recorder` and `picture_check` first,
 # and runs with `set -euo pipefail`.
 
-work=$(mktemp -d)
+# shellcheck source=e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+
 xvfb=
 program=
 wm=
-cleanup() {
+stop_window_processes() {
   # The program first, then its X server once it has let go of it.
   if [[ -n "$program" ]]; then kill -KILL "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; fi
   if [[ -n "$wm" ]]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi
   if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit stop_window_processes
 
-step() { echo "-- $*"; }
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/err.*; do [[ -s "$f" ]] && { echo "$f:"; cat "$f"; } >&2; done
-  exit 1
-}
-
-# A process that has ended but was not yet waited for still answers kill -0.
-alive() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ "$state" != Z* ]]
+# What the programs said, beside a failure.
+failure_details() {
+  local f
+  for f in "$work"/err.*; do [[ -s "$f" ]] && { echo "$f:"; cat "$f"; }; done
+  return 0
 }
 
 # Waits up to $2 seconds for process $1 to end; its exit status goes to
@@ -111,19 +105,6 @@ shot() { import -window "$window" -depth 8 "$work/$1.ppm"; }
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
 has_geometry() { [[ "$(geometry)" == "$1" ]]; }
 
-# Runs "$2..." every 0.1 s until it succeeds; fails with the last output after
-# $1 seconds. The deadlines are generous: on a busy machine a screenshot alone
-# can take a good part of a second.
-eventually() {
-  local limit=$1 deadline
-  shift
-  deadline=$((SECONDS + limit))
-  until "$@" >"$work/last-try" 2>&1; do
-    ((SECONDS < deadline)) || { cat "$work/last-try" >&2; return 1; }
-    sleep 0.1
-  done
-  cat "$work/last-try"
-}
 
 # Whether a shot named $1 shows the ornament at X Y WIDTH HEIGHT ($2..$5).
 shows_picture() {
