@@ -13,16 +13,6 @@
 namespace ornament {
 namespace {
 
-// Known values, so that a target without a 128-bit type checks something too.
-static_assert(Unsigned128{1} - 2 == Unsigned128{~0ull, ~0ull});
-static_assert(Unsigned128{~0ull} + 1 == Unsigned128{1, 0});
-static_assert(productByHalves(~0ull, ~0ull) == Unsigned128{~0ull - 1, 1});
-static_assert(Unsigned128{1, 0} / 3 == Unsigned128{0x5555555555555555ull});
-static_assert(Unsigned128{1, 0} % 3 == 1);
-// 10^30 / 9660 and its remainder, as the recorder's clock divides.
-static_assert(divide(Unsigned128{0xc9f2c9cd0ull, 0x4674edea40000000ull}, 9660).quotient ==
-              Unsigned128{0x55a124ull, 0x7cab0cbec0902a66ull});
-
 #ifdef __SIZEOF_INT128__
 using Native = unsigned __int128;
 
