@@ -277,10 +277,12 @@ test(`${engineName}: after one visit the page runs offline`, async () => {
       await waitForGrowth(tab, 'the first visit');
       await waitFor('the site\'s files kept by its service worker', 60, () => tab.evaluate(async () => {
         if (!navigator.serviceWorker?.controller) return false;
-        const names = await caches.keys();
-        return names.length === 1 && (await (await caches.open(names[0])).keys()).length > 0;
+        for (const name of await caches.keys())
+          if ((await (await caches.open(name)).keys()).length > 0) return true;
+        return false;
       }));
       await ownServer.close();
+      await assert.rejects(fetch(`${ownServer.origin}/`), 'the server still answers');
       await tab.reload();
       await waitFor('offline: the program to run', 60,
         () => tab.evaluate(() => window.ornament?.state === 'running'));
