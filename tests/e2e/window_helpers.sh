@@ -85,7 +85,9 @@ titled() { [[ "$(window_title)" == "$1" ]]; }
 start() {
   local name=$1
   shift
-  "$ornament" "$@" >"$work/out.$name" 2>"$work/err.$name" &
+  # A script's background job has SIGINT and SIGQUIT ignored, and the program
+  # keeps what its parent ignored: given back to it as from a prompt.
+  env --default-signal=INT,QUIT "$ornament" "$@" >"$work/out.$name" 2>"$work/err.$name" &
   program=$!
   set -- "$name"
   window=$(timeout 15 xdotool search --sync --onlyvisible --name '^ornament ' | head -n1) ||
