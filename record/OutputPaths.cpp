@@ -94,6 +94,21 @@ Status clearFolderLeftovers(const std::string& option, const std::string& shown,
   return {};
 }
 
+// A folder that holds only hidden files looks empty to ls: the refusal names
+// one of them.
+Failure notEmpty(const std::string& option, const std::string& shown, const std::string& path) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(path, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(".")) return Failure{option + ": '" + shown + "' is not empty"};
+  }
+  const fs::directory_iterator first(path, error);
+  if (error || first == fs::directory_iterator())
+    return Failure{option + ": '" + shown + "' is not empty"};
+  return Failure{option + ": '" + shown + "' is not empty: it holds the hidden '" +
+                 first->path().filename().string() + "'"};
+}
+
 Status checkOutputDir(const std::string& option, const std::string& shown, bool mustBeEmpty) {
   std::error_code error;
   if (shown.empty()) return Failure{option + ": empty directory name"};
@@ -111,8 +126,7 @@ Status checkOutputDir(const std::string& option, const std::string& shown, bool 
       return Failure{option + ": '" + shown + "' is not a directory"};
     if (Status cleared = clearFolderLeftovers(option, shown, path, name, mustBeEmpty); !cleared)
       return cleared;
-    if (mustBeEmpty && !fs::is_empty(path, error))
-      return Failure{option + ": '" + shown + "' is not empty"};
+    if (mustBeEmpty && !fs::is_empty(path, error)) return notEmpty(option, shown, path);
     if (access(path.c_str(), W_OK) != 0) return cannotWrite(option, path, errno);
     return checkFilesCanBeMade(option, path);  // in a folder inside it first
   }

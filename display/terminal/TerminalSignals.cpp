@@ -142,7 +142,12 @@ bool holdSuspend() {
   pthread_sigmask(SIG_BLOCK, &only, &before);
   suspendWasBlocked = sigismember(&before, SIGTSTP) == 1;
   suspendFd = signalfd(-1, &only, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (suspendFd < 0) return false;
+  if (suspendFd < 0) {
+    const int error = errno;
+    if (!suspendWasBlocked) pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    errno = error;
+    return false;
+  }
   // A handler of our own in place, though never run while the signal is
   // blocked, so that ncurses installs none (it would stop the program from
   // inside its handler, and redraw on its own when continued).

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "apps/RecordCommandLine.h"
@@ -147,6 +148,9 @@ TEST(RecordOptions, SharingOutputsTheirFramingAndStart) {
 TEST(RecordOptions, BadArgumentsAreNamed) {
   char pattern[] = "/tmp/ornament-empty-XXXXXX";
   const std::string empty = mkdtemp(pattern);
+  char hiddenPattern[] = "/tmp/ornament-hidden-XXXXXX";
+  const std::string hidden = mkdtemp(hiddenPattern);
+  std::ofstream(hidden + "/.left") << "x";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--frobnicate"}, "--frobnicate"},
       {{"--key"}, "--key"},
@@ -165,6 +169,8 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
       {{"--video", "/no/such/dir/v.mp4"}, "/no/such/dir"},
       {{"--frames", "/etc/passwd"}, "--frames"},
       {{"--frames", "/etc"}, "not empty"},
+      // What ls does not show is named.
+      {{"--frames", hidden}, "is not empty: it holds the hidden '.left'"},
       {{"--still", "x.png", "--gif", "./x.png"}, "both write"},
       // "-" is standard output for the trace alone: for the others it is
       // refused, not taken for a file called "-".
@@ -251,6 +257,7 @@ TEST(RecordOptions, BadArgumentsAreNamed) {
   // The checks made nothing there.
   EXPECT_TRUE(std::filesystem::is_empty(empty));
   std::filesystem::remove(empty);
+  std::filesystem::remove_all(hidden);
 }
 
 TEST(RecordOptions, OutputsBesideEachOtherOrAtTheRunsStartAreTaken) {

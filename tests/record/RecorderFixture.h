@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -67,8 +68,19 @@ class RecorderTest : public ::testing::Test {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, (dir_ / "stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // The quit signals at their defaults, as from a prompt: a test run as a
+    // script's background job, or under nohup, would pass them on ignored,
+    // and the recorder keeps what its parent ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t quits;
+    sigemptyset(&quits);
+    for (int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) sigaddset(&quits, signal);
+    posix_spawnattr_setsigdefault(&attributes, &quits);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &files, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     return spawned == 0 ? pid : -1;
   }
