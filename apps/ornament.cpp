@@ -24,10 +24,12 @@ constexpr int kLargestWindowScale = 16;
 constexpr int kDefaultCycleSeconds = 60;
 constexpr int kLongestCycleSeconds = 24 * 60 * 60;
 
-// Two forms, the window's and the screensaver's.
+// Three forms: the window's, XScreenSaver's hack's and an idle daemon's
+// screensaver's.
 constexpr const char* kSynopsis =
     "usage: ornament [--fullscreen] [--scale N] [--terminal]\n"
-    "       ornament --root | --window-id ID [--cycle SECONDS]\n";
+    "       ornament --root | --window-id ID [--cycle SECONDS]\n"
+    "       ornament --screensaver [--cycle SECONDS]\n";
 
 constexpr const char* kAbout =
     "Draws an ornament of wavy strokes and rosettes dot by dot, then plays it back\n"
@@ -38,10 +40,11 @@ constexpr const char* kKeys =
     "Keys: Enter starts playback while the ornament is drawn, and ends the program\n"
     "during playback; the left and right arrows halve and double the speed; Esc\n"
     "ends the program. In the window, Pause freezes everything until the next key.\n"
-    "As a screensaver it takes no keys, and runs until SIGTERM or its window goes.\n";
+    "As XScreenSaver's hack it takes no keys, and runs until SIGTERM or its window\n"
+    "goes; with --screensaver any key, click or motion of the pointer ends it.\n";
 
-// The screensaver: runs anew forever in a window it is given, with no
-// terminal to fall back on.
+// The screensaver: runs anew forever in a window it is given, or full screen
+// until the user comes back, with no terminal to fall back on.
 int runScreensaver(const ornament::WindowOptions& window, int cycleSeconds) {
   using namespace ornament;
   std::string whyNot;
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
   WindowOptions window;
   bool terminalOnly = false;
   bool root = false;
+  bool idleSaver = false;
   std::optional<int> cycleSeconds;
   const std::string largestScale = std::to_string(kLargestWindowScale);
   const std::string longestCycle = std::to_string(kLongestCycleSeconds);
@@ -104,6 +108,13 @@ int main(int argc, char** argv) {
            return "--window-id: '" + std::string(value) + "' is not an X window id";
          return {};
        }},
+      {"--screensaver", "",
+       "as the screensaver of an idle daemon (swayidle, xss-lock): full screen,\n"
+       "until the first key, click or motion of the pointer",
+       [&](std::string_view) -> std::optional<std::string> {
+         idleSaver = true;
+         return {};
+       }},
       {"--cycle", "SECONDS",
        "as a screensaver: start anew after SECONDS of playback\n(1 to " + longestCycle +
            ", default " + std::to_string(kDefaultCycleSeconds) + ")",
@@ -122,25 +133,32 @@ int main(int argc, char** argv) {
     std::fputs("ornament: --fullscreen and --scale are for the window, not --terminal\n", stderr);
     return 2;
   }
-  const bool screensaver = root || window.foreignWindow;
-  if (screensaver && (terminalOnly || window.fullScreen || window.scale)) {
+  const bool hack = root || window.foreignWindow;
+  if (hack && (terminalOnly || window.fullScreen || window.scale || idleSaver)) {
     std::fputs(
-        "ornament: --root and --window-id draw into a given window: no --fullscreen, --scale "
-        "or --terminal\n",
+        "ornament: --root and --window-id draw into a given window: no --fullscreen, --scale, "
+        "--screensaver or --terminal\n",
         stderr);
     return 2;
   }
-  if (root && window.foreignWindow) {
-    std::fputs("ornament: --root or --window-id, not both\n", stderr);
+  if (idleSaver && (terminalOnly || window.fullScreen || window.scale)) {
+    std::fputs(
+        "ornament: --screensaver is always full screen: no --fullscreen, --scale or --terminal\n",
+        stderr);
     return 2;
   }
+  const bool screensaver = hack || idleSaver;
+  window.endOnInput = idleSaver;
   if (cycleSeconds && !screensaver) {
-    std::fputs("ornament: --cycle is for the screensaver (--root or --window-id)\n", stderr);
+    std::fputs("ornament: --cycle is for the screensaver (--root, --window-id or --screensaver)\n",
+               stderr);
     return 2;
   }
-  if (root) {
+  if (root && !window.foreignWindow) {
     // XScreenSaver's convention: its window in the environment, else the
-    // whole screen.
+    // whole screen. An explicit --window-id wins over both, as in its own
+    // hacks: its settings preview runs "HACK --root --window-id ID" with the
+    // daemon's window still in the environment.
     const char* saverWindow = std::getenv("XSCREENSAVER_WINDOW");
     window.foreignWindow = saverWindow && *saverWindow ? parseXWindowId(saverWindow) : 0;
     if (!window.foreignWindow) {

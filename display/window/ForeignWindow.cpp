@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/WholeNumber.h"
+#include "display/window/X11Window.h"
 #include "display/window/XErrors.h"
 
 // Last: Xlib defines macros with common names (None, Status, Bool).
@@ -23,12 +24,25 @@ namespace {
 }
 
 // The root window of the display SDL opened: asked of SDL's own connection,
-// through a window of SDL's that is never shown.
-Window rootWindow() {
+// through a window of SDL's that is never shown. Refused, with the reason in
+// `whyNot`, where no one would see it.
+Window rootWindow(std::string& whyNot) {
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (!probe) return 0;
+  if (!probe) {
+    whyNot = std::string("cannot find the root window: ") + SDL_GetError();
+    return 0;
+  }
   ::Display* display = sdlConnectionOf(probe, nullptr);
-  const Window root = display ? DefaultRootWindow(display) : 0;
+  Window root = display ? DefaultRootWindow(display) : 0;
+  if (!root) whyNot = std::string("cannot find the root window: ") + SDL_GetError();
+  // Xwayland's root window lies under the compositor's own desktop: drawn
+  // into, it would use a core for ever and show nothing.
+  if (root && rootWindowUnseen(probe)) {
+    whyNot =
+        "the root window of Xwayland is never seen: under Wayland use ornament --screensaver "
+        "with an idle daemon (swayidle), or --window-id";
+    root = 0;
+  }
   SDL_DestroyWindow(probe);
   return root;
 }
@@ -50,11 +64,8 @@ VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment) {
 }
 
 SDL_Window* openForeignWindow(unsigned long id, std::string& whyNot) {
-  const Window target = id ? id : rootWindow();
-  if (!target) {
-    whyNot = std::string("cannot find the root window: ") + SDL_GetError();
-    return nullptr;
-  }
+  const Window target = id ? id : rootWindow(whyNot);
+  if (!target) return nullptr;
   forgiveLossOfWindow(target);
   SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(target));
   Window xWindow = 0;
@@ -75,14 +86,6 @@ SDL_Window* openForeignWindow(unsigned long id, std::string& whyNot) {
   }
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return window;
-}
-
-bool foreignWindowGone(const SDL_Event& event, SDL_Window* window) {
-  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
-  const XEvent& xEvent = event.syswm.msg->msg.x11.event;
-  Window xWindow = 0;
-  return xEvent.type == DestroyNotify && sdlConnectionOf(window, &xWindow) &&
-         xEvent.xdestroywindow.window == xWindow;
 }
 
 }  // namespace ornament

@@ -24,13 +24,11 @@ std::optional<unsigned long> parseXWindowId(std::string_view text);
 VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment);
 
 // SDL's window on the X window `id`, 0 for the root window of the display
-// SDL opened. It follows the window's size (its structure events are selected
-// on SDL's own connection) and is redrawn when uncovered; errors that come of
-// the window going away are let pass (see forgiveLossOfWindow). Null, with
+// SDL opened (refused under Xwayland, where the root window is never seen). It follows the window's
+// size (its structure events are selected on SDL's own connection) and is redrawn when uncovered;
+// errors that come of the window going away are let pass (see forgiveLossOfWindow), and its end
+// comes as an SDL_SYSWMEVENT (see x11WindowDestroyed). Null, with
 // the reason in `whyNot`, when there is no such window.
 SDL_Window* openForeignWindow(unsigned long id, std::string& whyNot);
-
-// Whether the event says the foreign window is gone (destroyed by its owner).
-bool foreignWindowGone(const SDL_Event& event, SDL_Window* window);
 
 }  // namespace ornament

@@ -17,6 +17,7 @@
 #include "display/window/SoftwareGl.h"
 #include "display/window/VideoDriver.h"
 #include "display/window/WindowLayout.h"
+#include "display/window/X11Window.h"
 #include "display/window/XErrors.h"
 #include "display/window/XServerProbe.h"
 
@@ -59,6 +60,9 @@ class WindowBackend final : public Backend {
 
  private:
   bool foreign() const { return options_.foreignWindow.has_value(); }
+  void setTitle(const char* title);
+  // Whether an event is the sign of life that ends an idle daemon's saver.
+  bool signOfLife(const SDL_Event& event) const;
   bool createRenderer(Uint32 flags);
   void readRefreshRate();
   // Events are handled as they come; typed keys go straight into `keys`.
@@ -94,6 +98,11 @@ class WindowBackend final : public Backend {
   PauseClock clock_;
   // The key that ended a pause is swallowed, and so is the text it types.
   bool swallowText_ = false;
+  // For endOnInput, where the pointer was when the window opened, on the
+  // desktop; a report of motion that left it there is SDL's own (the pointer
+  // entering the window), not the user's. Unknown on Wayland, where a client
+  // hears only of real motion.
+  std::optional<SDL_Point> pointerAtStart_;
 };
 
 WindowBackend::~WindowBackend() {
@@ -151,7 +160,8 @@ bool WindowBackend::open(std::string& whyNot) {
   // Hidden until the program switches to graphics: the text screen it starts
   // on lasts only an instant.
   // 320 x 240: the page's width by the height that gives it 4:3.
-  const Uint32 fullScreen = options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  const Uint32 fullScreen =
+      options_.fullScreen || options_.endOnInput ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   if (foreign()) {
     window_ = openForeignWindow(*options_.foreignWindow, whyNot);
     if (!window_) return false;
@@ -177,14 +187,28 @@ bool WindowBackend::open(std::string& whyNot) {
     whyNot = std::string("cannot draw in a window: ") + SDL_GetError();
     return false;
   }
+  if (!foreign()) {
+    // Only now: an OpenGL renderer tried makes SDL replace the X window.
+    setTitle(kTitle);
+    forgiveLossOf(window_);
+  }
   scaler_.emplace(renderer_);
   if (!scaler_->ready()) {
     whyNot = std::string("cannot draw in a window: ") + SDL_GetError();
     return false;
   }
   readRefreshRate();
-  if (options_.fullScreen) SDL_ShowCursor(SDL_DISABLE);
-  if (!foreign()) SDL_StartTextInput();
+  if (options_.fullScreen || options_.endOnInput) SDL_ShowCursor(SDL_DISABLE);
+  if (options_.endOnInput) {
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && std::string_view(driver) == "x11") {
+      SDL_Point at{};
+      SDL_GetGlobalMouseState(&at.x, &at.y);
+      pointerAtStart_ = at;
+    }
+  } else if (!foreign()) {
+    SDL_StartTextInput();
+  }
   return true;
 }
 
@@ -261,7 +285,9 @@ void WindowBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
 
 std::optional<int> WindowBackend::quitRequested() {
   if (auto status = QuitSignals::status()) return status;
-  if (foreign() && windowLost()) return 0;
+  // A window destroyed by another client (its owner's, or ours by force)
+  // ends the program as a close does.
+  if (windowLost()) return 0;
   return quit_;
 }
 
@@ -284,7 +310,34 @@ void WindowBackend::handleEvents(KeyBuffer& keys) {
   while (SDL_PollEvent(&event)) handle(event, keys);
 }
 
+void WindowBackend::setTitle(const char* title) {
+  SDL_SetWindowTitle(window_, title);
+  writeUtf8Title(window_, title);
+}
+
+bool WindowBackend::signOfLife(const SDL_Event& event) const {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+      return true;
+    case SDL_MOUSEMOTION: {
+      if (!pointerAtStart_) return true;
+      SDL_Point now{};
+      SDL_GetGlobalMouseState(&now.x, &now.y);
+      return now.x != pointerAtStart_->x || now.y != pointerAtStart_->y;
+    }
+    default:
+      return false;
+  }
+}
+
 void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
+  if (options_.endOnInput && signOfLife(event)) {
+    quit_ = 0;
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       quit_ = 0;
@@ -309,7 +362,7 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
       }
       break;
     case SDL_SYSWMEVENT:
-      if (foreignWindowGone(event, window_)) quit_ = 0;
+      if (x11WindowDestroyed(event, window_)) quit_ = 0;
       break;
     case SDL_KEYDOWN: {
       if (foreign()) break;
@@ -321,7 +374,7 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
       break;
     }
     case SDL_TEXTINPUT:
-      if (swallowText_ || foreign()) break;
+      if (swallowText_ || foreign() || options_.endOnInput) break;
       for (KeyCode& code : translateText(event.text.text)) keys.push(std::move(code));
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -371,7 +424,7 @@ void WindowBackend::toggleFullScreen() {
 
 void WindowBackend::freeze(KeyBuffer& keys) {
   clock_.freeze(HostClock::now());
-  SDL_SetWindowTitle(window_, kPausedTitle);
+  setTitle(kPausedTitle);
   while (!quitRequested()) {
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, kLongestSleepMs)) continue;
@@ -385,7 +438,7 @@ void WindowBackend::freeze(KeyBuffer& keys) {
     // The window still redraws when uncovered or resized.
     presentIfDue();
   }
-  SDL_SetWindowTitle(window_, kTitle);
+  setTitle(kTitle);
   clock_.thaw(HostClock::now());
 }
 
