@@ -60,6 +60,9 @@ class WindowBackend final : public Backend {
 
  private:
   bool foreign() const { return options_.foreignWindow.has_value(); }
+  // Whether another client destroyed the X window (its owner, or ours by
+  // force): the program then ends as after a close.
+  bool windowGone() const { return destroyed_ || windowLost(); }
   void setTitle(const char* title);
   // Whether an event is the sign of life that ends an idle daemon's saver.
   bool signOfLife(const SDL_Event& event) const;
@@ -93,6 +96,7 @@ class WindowBackend final : public Backend {
   PresentPacer pacer_{refreshPeriodFor(0)};
 
   std::optional<int> quit_;
+  bool destroyed_ = false;
 
   WindowOptions options_;
   PauseClock clock_;
@@ -107,6 +111,10 @@ class WindowBackend final : public Backend {
 
 WindowBackend::~WindowBackend() {
   signals_.reset();
+  // SDL hides a window of its own before destroying it, and waits for the X
+  // server to say it is unmapped: for a window destroyed already, forever.
+  // The process is about to end, which closes the connection anyway.
+  if (windowGone() && !foreign()) return;
   scaler_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -166,9 +174,13 @@ bool WindowBackend::open(std::string& whyNot) {
     window_ = openForeignWindow(*options_.foreignWindow, whyNot);
     if (!window_) return false;
   } else {
+    SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), kScreenWidthPx * scale,
+                   kScreenWidthPx * 3 / 4 * scale};
+    // An idle daemon's saver covers the screen even where no window manager
+    // makes it full screen (a bare X server under xss-lock).
+    if (options_.endOnInput) SDL_GetDisplayBounds(0, &place);
     window_ = SDL_CreateWindow(
-        kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidthPx * scale,
-        kScreenWidthPx * 3 / 4 * scale,
+        kTitle, place.x, place.y, place.w, place.h,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
   }
   if (!window_) {
@@ -246,7 +258,7 @@ void WindowBackend::show(const Screen& screen) {
   if (screen.mode() == ScreenMode::Text) {
     // The text screen is not shown: the program's one line lasts an instant,
     // and at the end the window simply goes away.
-    if (windowShown_) SDL_HideWindow(window_);
+    if (windowShown_ && !windowGone()) SDL_HideWindow(window_);
     windowShown_ = false;
     return;
   }
@@ -287,7 +299,7 @@ std::optional<int> WindowBackend::quitRequested() {
   if (auto status = QuitSignals::status()) return status;
   // A window destroyed by another client (its owner's, or ours by force)
   // ends the program as a close does.
-  if (windowLost()) return 0;
+  if (windowGone()) return 0;
   return quit_;
 }
 
@@ -362,7 +374,10 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
       }
       break;
     case SDL_SYSWMEVENT:
-      if (x11WindowDestroyed(event, window_)) quit_ = 0;
+      if (x11WindowDestroyed(event, window_)) {
+        destroyed_ = true;
+        quit_ = 0;
+      }
       break;
     case SDL_KEYDOWN: {
       if (foreign()) break;
