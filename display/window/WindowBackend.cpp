@@ -65,7 +65,7 @@ class WindowBackend final : public Backend {
   bool windowGone() const { return destroyed_ || windowLost(); }
   void setTitle(const char* title);
   // Whether an event is the sign of life that ends an idle daemon's saver.
-  bool signOfLife(const SDL_Event& event) const;
+  bool signOfLife(const SDL_Event& event);
   bool createRenderer(Uint32 flags);
   void readRefreshRate();
   // Events are handled as they come; typed keys go straight into `keys`.
@@ -102,11 +102,13 @@ class WindowBackend final : public Backend {
   PauseClock clock_;
   // The key that ended a pause is swallowed, and so is the text it types.
   bool swallowText_ = false;
-  // For endOnInput, where the pointer was when the window opened, on the
-  // desktop; a report of motion that left it there is SDL's own (the pointer
-  // entering the window), not the user's. Unknown on Wayland, where a client
-  // hears only of real motion.
-  std::optional<SDL_Point> pointerAtStart_;
+  // For endOnInput, where the pointer was first seen: on X11 on the desktop,
+  // asked as the window opens; on Wayland, where a client knows the pointer
+  // only over its own surfaces, in the window, from SDL's first report (the
+  // pointer entering it). Motion reports that leave it there are SDL's own,
+  // not the user's.
+  bool pointerOnDesktop_ = false;
+  std::optional<SDL_Point> pointerAt_;
 };
 
 WindowBackend::~WindowBackend() {
@@ -216,7 +218,8 @@ bool WindowBackend::open(std::string& whyNot) {
         driver && std::string_view(driver) == "x11") {
       SDL_Point at{};
       SDL_GetGlobalMouseState(&at.x, &at.y);
-      pointerAtStart_ = at;
+      pointerOnDesktop_ = true;
+      pointerAt_ = at;
     }
   } else if (!foreign()) {
     SDL_StartTextInput();
@@ -327,7 +330,7 @@ void WindowBackend::setTitle(const char* title) {
   writeUtf8Title(window_, title);
 }
 
-bool WindowBackend::signOfLife(const SDL_Event& event) const {
+bool WindowBackend::signOfLife(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_MOUSEBUTTONDOWN:
@@ -335,10 +338,13 @@ bool WindowBackend::signOfLife(const SDL_Event& event) const {
     case SDL_FINGERDOWN:
       return true;
     case SDL_MOUSEMOTION: {
-      if (!pointerAtStart_) return true;
-      SDL_Point now{};
-      SDL_GetGlobalMouseState(&now.x, &now.y);
-      return now.x != pointerAtStart_->x || now.y != pointerAtStart_->y;
+      SDL_Point now{event.motion.x, event.motion.y};
+      if (pointerOnDesktop_) SDL_GetGlobalMouseState(&now.x, &now.y);
+      if (!pointerAt_) {
+        pointerAt_ = now;
+        return false;
+      }
+      return now.x != pointerAt_->x || now.y != pointerAt_->y;
     }
     default:
       return false;
