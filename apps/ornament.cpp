@@ -24,10 +24,12 @@ constexpr int kLargestWindowScale = 16;
 constexpr int kDefaultCycleSeconds = 60;
 constexpr int kLongestCycleSeconds = 24 * 60 * 60;
 
-// Two forms, the window's and the screensaver's.
+// Three forms: the window's, XScreenSaver's hack's and an idle daemon's
+// screensaver's.
 constexpr const char* kSynopsis =
     "usage: ornament [--fullscreen] [--scale N] [--terminal]\n"
-    "       ornament --root | --window-id ID [--cycle SECONDS]\n";
+    "       ornament --root | --window-id ID [--cycle SECONDS]\n"
+    "       ornament --screensaver [--cycle SECONDS]\n";
 
 constexpr const char* kAbout =
     "Draws an ornament of wavy strokes and rosettes dot by dot, then plays it back\n"
@@ -38,16 +40,20 @@ constexpr const char* kKeys =
     "Keys: Enter starts playback while the ornament is drawn, and ends the program\n"
     "during playback; the left and right arrows halve and double the speed; Esc\n"
     "ends the program. In the window, Pause freezes everything until the next key.\n"
-    "As a screensaver it takes no keys, and runs until SIGTERM or its window goes.\n";
+    "As XScreenSaver's hack it takes no keys, and runs until SIGTERM or its window\n"
+    "goes; with --screensaver any key, click or motion of the pointer ends it.\n";
 
 // What the command line asks for.
 struct Settings {
   ornament::WindowOptions window;
   bool terminalOnly = false;
   bool root = false;
+  bool idleSaver = false;
   std::optional<int> cycleSeconds;
 
-  bool screensaver() const { return root || window.foreignWindow; }
+  // XScreenSaver's hack, in a window it is given.
+  bool hack() const { return root || window.foreignWindow; }
+  bool screensaver() const { return hack() || idleSaver; }
 };
 
 // What the options mean together, checked with them, before --help.
@@ -56,13 +62,15 @@ ornament::Status checkTogether(const Settings& settings) {
   const ornament::WindowOptions& window = settings.window;
   if (settings.terminalOnly && (window.fullScreen || window.scale))
     return Failure{"--fullscreen and --scale are for the window, not --terminal"};
-  if (settings.screensaver() && (settings.terminalOnly || window.fullScreen || window.scale))
+  if (settings.hack() &&
+      (settings.terminalOnly || window.fullScreen || window.scale || settings.idleSaver))
     return Failure{
-        "--root and --window-id draw into a given window: no --fullscreen, --scale or "
-        "--terminal"};
-  if (settings.root && window.foreignWindow) return Failure{"--root or --window-id, not both"};
+        "--root and --window-id draw into a given window: no --fullscreen, --scale, "
+        "--screensaver or --terminal"};
+  if (settings.idleSaver && (settings.terminalOnly || window.fullScreen || window.scale))
+    return Failure{"--screensaver is always full screen: no --fullscreen, --scale or --terminal"};
   if (settings.cycleSeconds && !settings.screensaver())
-    return Failure{"--cycle is for the screensaver (--root or --window-id)"};
+    return Failure{"--cycle is for the screensaver (--root, --window-id or --screensaver)"};
   return {};
 }
 
@@ -109,6 +117,13 @@ ornament::CommandLine commandLineOf(Settings& settings) {
            return Failure{"--window-id: '" + std::string(value) + "' is not an X window id"};
          return {};
        }},
+      {"--screensaver", "",
+       "as the screensaver of an idle daemon (swayidle, xss-lock): full screen,\n"
+       "until the first key, click or motion of the pointer",
+       [&](std::string_view) -> Status {
+         settings.idleSaver = true;
+         return {};
+       }},
       {"--cycle", "SECONDS",
        "as a screensaver: start anew after SECONDS of playback\n(1 to " + longestCycle +
            ", default " + std::to_string(kDefaultCycleSeconds) + ")",
@@ -124,13 +139,17 @@ ornament::CommandLine commandLineOf(Settings& settings) {
   return commandLine;
 }
 
-// The screensaver: runs anew forever in a window it is given, with no
-// terminal to fall back on.
-int runScreensaver(ornament::WindowOptions window, bool root, int cycleSeconds) {
+// The screensaver: runs anew forever in a window it is given, or full screen
+// until the user comes back, with no terminal to fall back on.
+int runScreensaver(const Settings& settings) {
   using namespace ornament;
-  if (root) {
+  WindowOptions window = settings.window;
+  window.endOnInput = settings.idleSaver;
+  if (settings.root && !window.foreignWindow) {
     // XScreenSaver's convention: its window in the environment, else the
-    // whole screen.
+    // whole screen. An explicit --window-id wins over both, as in its own
+    // hacks: its settings preview runs "HACK --root --window-id ID" with the
+    // daemon's window still in the environment.
     const char* saverWindow = std::getenv("XSCREENSAVER_WINDOW");
     window.foreignWindow = saverWindow && *saverWindow ? parseXWindowId(saverWindow) : 0;
     if (!window.foreignWindow) {
@@ -146,6 +165,7 @@ int runScreensaver(ornament::WindowOptions window, bool root, int cycleSeconds) 
   }
   Backend& backend = **opened;
   Display display(backend);
+  const int cycleSeconds = settings.cycleSeconds.value_or(kDefaultCycleSeconds);
   return runProgramAnew(display, backend, drawOrnament, Ticks(cycleSeconds) * kTicksPerSecond);
 }
 
@@ -171,9 +191,7 @@ int main(int argc, char** argv) {
   if (auto status = parseCommandLine(
           commandLineOf(settings), std::vector<std::string>(argv + 1, argv + argc), stdout, stderr))
     return *status;
-  if (settings.screensaver())
-    return runScreensaver(settings.window, settings.root,
-                          settings.cycleSeconds.value_or(kDefaultCycleSeconds));
+  if (settings.screensaver()) return runScreensaver(settings);
 
   auto opened = openDesktopOrTerminal(settings);
   if (!opened) {

@@ -48,7 +48,8 @@ using Status = Result<Done>;
     if (auto&& tried_ = (step); !tried_) return tried_.failure(); \
   } while (false)
 
-// Names a step's value, or passes its failure up:
+// Names a step's value, or passes its failure up (several statements: under
+// an if, in braces):
 // ORNAMENT_TRY_ASSIGN(AtomicFile file, AtomicFile::create(path));
 #define ORNAMENT_TRY_ASSIGN(declaration, step) \
   ORNAMENT_TRY_ASSIGN_AT(declaration, step, ORNAMENT_TRY_JOIN(tried_, __LINE__))

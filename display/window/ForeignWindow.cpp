@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/WholeNumber.h"
+#include "display/window/X11Window.h"
 #include "display/window/XErrors.h"
 
 // Last: Xlib defines macros with common names (None, Status, Bool).
@@ -23,14 +24,24 @@ namespace {
 }
 
 // The root window of the display SDL opened: asked of SDL's own connection,
-// through a window of SDL's that is never shown.
-Window rootWindow() {
+// through a window of SDL's that is never shown. Refused, saying why, where
+// no one would see it.
+Result<Window> rootWindow() {
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (!probe) return 0;
+  if (!probe) return Failure{std::string("cannot find the root window: ") + SDL_GetError()};
   ::Display* display = sdlConnectionOf(probe, nullptr);
   const Window root = display ? DefaultRootWindow(display) : 0;
+  Result<Window> found =
+      root ? Result<Window>(root)
+           : Failure{std::string("cannot find the root window: ") + SDL_GetError()};
+  // Xwayland's root window lies under the compositor's own desktop: drawn
+  // into, it would use a core for ever and show nothing.
+  if (root && rootWindowUnseen(probe))
+    found = Failure{
+        "the root window of Xwayland is never seen: under Wayland use ornament --screensaver "
+        "with an idle daemon (swayidle), or --window-id"};
   SDL_DestroyWindow(probe);
-  return root;
+  return found;
 }
 
 }  // namespace
@@ -50,8 +61,10 @@ VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment) {
 }
 
 Result<SDL_Window*> openForeignWindow(unsigned long id) {
-  const Window target = id ? id : rootWindow();
-  if (!target) return Failure{std::string("cannot find the root window: ") + SDL_GetError()};
+  Window target = id;
+  if (!target) {
+    ORNAMENT_TRY_ASSIGN(target, rootWindow());
+  }
   forgiveLossOfWindow(target);
   SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(target));
   Window xWindow = 0;
@@ -72,14 +85,6 @@ Result<SDL_Window*> openForeignWindow(unsigned long id) {
   }
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return window;
-}
-
-bool foreignWindowGone(const SDL_Event& event, SDL_Window* window) {
-  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
-  const XEvent& xEvent = event.syswm.msg->msg.x11.event;
-  Window xWindow = 0;
-  return xEvent.type == DestroyNotify && sdlConnectionOf(window, &xWindow) &&
-         xEvent.xdestroywindow.window == xWindow;
 }
 
 }  // namespace ornament

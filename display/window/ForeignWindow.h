@@ -25,13 +25,12 @@ std::optional<unsigned long> parseXWindowId(std::string_view text);
 VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment);
 
 // SDL's window on the X window `id`, 0 for the root window of the display
-// SDL opened. It follows the window's size (its structure events are selected
-// on SDL's own connection) and is redrawn when uncovered; errors that come of
-// the window going away are let pass (see forgiveLossOfWindow). Fails,
-// saying why, when there is no such window.
+// SDL opened (refused under Xwayland, where the root window is never seen).
+// It follows the window's size (its structure events are selected on SDL's
+// own connection) and is redrawn when uncovered; errors that come of the
+// window going away are let pass (see forgiveLossOfWindow), and its end comes
+// as an SDL_SYSWMEVENT (see x11WindowDestroyed). Fails, saying why, when
+// there is no such window.
 Result<SDL_Window*> openForeignWindow(unsigned long id);
-
-// Whether the event says the foreign window is gone (destroyed by its owner).
-bool foreignWindowGone(const SDL_Event& event, SDL_Window* window);
 
 }  // namespace ornament

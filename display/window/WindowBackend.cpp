@@ -17,6 +17,7 @@
 #include "display/window/SoftwareGl.h"
 #include "display/window/VideoDriver.h"
 #include "display/window/WindowLayout.h"
+#include "display/window/X11Window.h"
 #include "display/window/XErrors.h"
 #include "display/window/XServerProbe.h"
 
@@ -59,6 +60,12 @@ class WindowBackend final : public Backend {
 
  private:
   bool foreign() const { return options_.foreignWindow.has_value(); }
+  // Whether another client destroyed the X window (its owner, or ours by
+  // force): the program then ends as after a close.
+  bool windowGone() const { return destroyed_ || windowLost(); }
+  void setTitle(const char* title);
+  // Whether an event is the sign of life that ends an idle daemon's saver.
+  bool signOfLife(const SDL_Event& event);
   bool createRenderer(Uint32 flags);
   void readRefreshRate();
   // Events are handled as they come; typed keys go straight into `keys`.
@@ -89,15 +96,27 @@ class WindowBackend final : public Backend {
   PresentPacer pacer_{refreshPeriodFor(0)};
 
   std::optional<int> quit_;
+  bool destroyed_ = false;
 
   WindowOptions options_;
   PauseClock clock_;
   // The key that ended a pause is swallowed, and so is the text it types.
   bool swallowText_ = false;
+  // For endOnInput, where the pointer was first seen: on X11 on the desktop,
+  // asked as the window opens; on Wayland, where a client knows the pointer
+  // only over its own surfaces, in the window, from SDL's first report (the
+  // pointer entering it). Motion reports that leave it there are SDL's own,
+  // not the user's.
+  bool pointerOnDesktop_ = false;
+  std::optional<SDL_Point> pointerAt_;
 };
 
 WindowBackend::~WindowBackend() {
   signals_.reset();
+  // SDL hides a window of its own before destroying it, and waits for the X
+  // server to say it is unmapped: for a window destroyed already, forever.
+  // The process is about to end, which closes the connection anyway.
+  if (windowGone() && !foreign()) return;
   scaler_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -143,16 +162,21 @@ Status WindowBackend::open() {
   SDL_Rect usable{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = options_.scale > 0 ? options_.scale : initialWindowScale(usable.w, usable.h);
-  const Uint32 fullScreen = options_.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  const Uint32 fullScreen =
+      options_.fullScreen || options_.endOnInput ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   if (foreign()) {
     ORNAMENT_TRY_ASSIGN(window_, openForeignWindow(*options_.foreignWindow));
   } else {
     // Hidden until the program switches to graphics: the text screen it
     // starts on lasts only an instant. 320 x 240: the page's width by the
     // height that gives it 4:3.
+    SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), kScreenWidthPx * scale,
+                   kScreenWidthPx * 3 / 4 * scale};
+    // An idle daemon's saver covers the screen even where no window manager
+    // makes it full screen (a bare X server under xss-lock).
+    if (options_.endOnInput) SDL_GetDisplayBounds(0, &place);
     window_ = SDL_CreateWindow(
-        kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidthPx * scale,
-        kScreenWidthPx * 3 / 4 * scale,
+        kTitle, place.x, place.y, place.w, place.h,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
   }
   if (!window_) return Failure{std::string("cannot open a window: ") + SDL_GetError()};
@@ -166,11 +190,26 @@ Status WindowBackend::open() {
   }
   if (!created && !createRenderer(SDL_RENDERER_SOFTWARE))
     return Failure{std::string("cannot draw in a window: ") + SDL_GetError()};
+  if (!foreign()) {
+    // Only now: an OpenGL renderer tried makes SDL replace the X window.
+    setTitle(kTitle);
+    forgiveLossOf(window_);
+  }
   scaler_.emplace(renderer_);
   if (!scaler_->ready()) return Failure{std::string("cannot draw in a window: ") + SDL_GetError()};
   readRefreshRate();
-  if (options_.fullScreen) SDL_ShowCursor(SDL_DISABLE);
-  if (!foreign()) SDL_StartTextInput();
+  if (options_.fullScreen || options_.endOnInput) SDL_ShowCursor(SDL_DISABLE);
+  if (options_.endOnInput) {
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && std::string_view(driver) == "x11") {
+      SDL_Point at{};
+      SDL_GetGlobalMouseState(&at.x, &at.y);
+      pointerOnDesktop_ = true;
+      pointerAt_ = at;
+    }
+  } else if (!foreign()) {
+    SDL_StartTextInput();
+  }
   return {};
 }
 
@@ -208,7 +247,7 @@ void WindowBackend::show(const Screen& screen) {
   if (screen.mode() == ScreenMode::Text) {
     // The text screen is not shown: the program's one line lasts an instant,
     // and at the end the window simply goes away.
-    if (windowShown_) SDL_HideWindow(window_);
+    if (windowShown_ && !windowGone()) SDL_HideWindow(window_);
     windowShown_ = false;
     return;
   }
@@ -247,7 +286,9 @@ void WindowBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
 
 std::optional<int> WindowBackend::quitRequested() {
   if (auto status = QuitSignals::status()) return status;
-  if (foreign() && windowLost()) return 0;
+  // A window destroyed by another client (its owner's, or ours by force)
+  // ends the program as a close does.
+  if (windowGone()) return 0;
   return quit_;
 }
 
@@ -270,7 +311,37 @@ void WindowBackend::handleEvents(KeyBuffer& keys) {
   while (SDL_PollEvent(&event)) handle(event, keys);
 }
 
+void WindowBackend::setTitle(const char* title) {
+  SDL_SetWindowTitle(window_, title);
+  writeUtf8Title(window_, title);
+}
+
+bool WindowBackend::signOfLife(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+      return true;
+    case SDL_MOUSEMOTION: {
+      SDL_Point now{event.motion.x, event.motion.y};
+      if (pointerOnDesktop_) SDL_GetGlobalMouseState(&now.x, &now.y);
+      if (!pointerAt_) {
+        pointerAt_ = now;
+        return false;
+      }
+      return now.x != pointerAt_->x || now.y != pointerAt_->y;
+    }
+    default:
+      return false;
+  }
+}
+
 void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
+  if (options_.endOnInput && signOfLife(event)) {
+    quit_ = 0;
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       quit_ = 0;
@@ -295,7 +366,10 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
       }
       break;
     case SDL_SYSWMEVENT:
-      if (foreignWindowGone(event, window_)) quit_ = 0;
+      if (x11WindowDestroyed(event, window_)) {
+        destroyed_ = true;
+        quit_ = 0;
+      }
       break;
     case SDL_KEYDOWN: {
       if (foreign()) break;
@@ -307,7 +381,7 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
       break;
     }
     case SDL_TEXTINPUT:
-      if (swallowText_ || foreign()) break;
+      if (swallowText_ || foreign() || options_.endOnInput) break;
       for (KeyCode& code : translateText(event.text.text)) keys.push(std::move(code));
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -357,7 +431,7 @@ void WindowBackend::toggleFullScreen() {
 
 void WindowBackend::freeze(KeyBuffer& keys) {
   clock_.freeze(HostClock::now());
-  SDL_SetWindowTitle(window_, kPausedTitle);
+  setTitle(kPausedTitle);
   while (!quitRequested()) {
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, kLongestSleepMs)) continue;
@@ -371,7 +445,7 @@ void WindowBackend::freeze(KeyBuffer& keys) {
     // The window still redraws when uncovered or resized.
     presentIfDue();
   }
-  SDL_SetWindowTitle(window_, kTitle);
+  setTitle(kTitle);
   clock_.thaw(HostClock::now());
 }
 

@@ -17,6 +17,10 @@ struct WindowOptions {
   // screensaver does: no window of its own, no keys (the saver ends on
   // input), and its end, when the window goes away, is a quiet status 0.
   std::optional<unsigned long> foreignWindow;
+  // The screensaver of an idle daemon (swayidle, xss-lock): full screen,
+  // without the pointer, no keys for the program, and the first key, click
+  // or motion of the pointer ends it with status 0.
+  bool endOnInput = false;
 };
 
 // Opens the window backend: an SDL window that shows the visible page in its

@@ -75,12 +75,15 @@ for program in "$@"; do
     [[ $(wc -l <"$work/err") == 1 ]] || fail "$name $line: not one line: $(cat "$work/err")"
     [[ ! -s "$work/out" ]] || fail "$name $line wrote to standard output"
   done
-  # The screensaver's options: a window id, a cycle in range, and none of
-  # the window's own options beside them.
+  # The screensavers' options: a window id, a cycle in range, and none of
+  # the window's own options beside them (--window-id beside --root is
+  # XScreenSaver's preview, and wins).
   if [[ $name == ornament ]]; then
-    for line in "--root --window-id 0x1" "--cycle 5" "--window-id zz" "--window-id 0" \
+    for line in "--cycle 5" "--window-id zz" "--window-id 0" \
       "--root --scale 2" "--window-id 0x1 --fullscreen" "--root --terminal" "--root --cycle 0" \
-      "--root --cycle 86401" "--root --root"; do
+      "--root --cycle 86401" "--root --root" "--screensaver --root" "--screensaver --window-id 0x1" \
+      "--screensaver --fullscreen" "--screensaver --scale 2" "--screensaver --terminal" \
+      "--screensaver --screensaver" "--screensaver --cycle 0"; do
       read -ra args <<<"$line"
       status=0
       DISPLAY=:nowhere "$program" "${args[@]}" </dev/null >"$work/out" 2>"$work/err" || status=$?

@@ -1,7 +1,7 @@
 // picture-check: checks a screenshot of ornament's window against the pages
 // of a finished run.
 //
-//   picture-check SHOT.ppm X Y WIDTH HEIGHT PAGE.ppm...
+//   picture-check [--reduced] SHOT.ppm X Y WIDTH HEIGHT PAGE.ppm...
 //
 // X Y WIDTH HEIGHT is where the 4:3 picture must be in the shot. Outside it
 // everything must be black (the bars). Inside, there must be plenty of light
@@ -10,6 +10,12 @@
 // beside, for the filtered edges) a pixel of the same colour in one of the
 // pages. A picture in the wrong place, shape or colours fails. The PPM files
 // are binary (P6) with 8-bit channels, as ImageMagick writes them.
+//
+// --reduced is for a picture smaller than the page (a preview pane), where
+// hardly a pixel keeps a palette colour: each of its pixels mixes several of
+// the page's. A lit pixel there counts as a stroke's where blue leads it and
+// as a rosette's where red does, and must lie within two page pixels of that
+// colour in one of the pages.
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,14 +46,34 @@ bool readPpm(const std::string& path, Image& image) {
 }
 
 constexpr unsigned kBlack = 0x000000, kLightBlue = 0x5555FF, kLightRed = 0xFF5555;
+
+// What a pixel of the shot shows: a stroke's blue, a rosette's red, or
+// neither.
+unsigned exactColour(unsigned rgb) {
+  return rgb == kLightBlue || rgb == kLightRed ? rgb : kBlack;
+}
+// In a reduced picture, a mix in which blue or red clearly leads.
+unsigned leadingColour(unsigned rgb) {
+  const int r = int(rgb >> 16), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+  constexpr int kLeastLit = 0x30;
+  if (b >= kLeastLit && b > r && b > g) return kLightBlue;
+  if (r >= kLeastLit && r > b && r > g) return kLightRed;
+  return kBlack;
+}
 // Enough lit pixels to say the ornament is there, at any window size tested.
 constexpr long kFewestLit = 200;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool reduced = argc > 1 && std::string(argv[1]) == "--reduced";
+  if (reduced) {
+    --argc;
+    ++argv;
+  }
   if (argc < 7) {
-    std::fprintf(stderr, "usage: picture-check SHOT.ppm X Y WIDTH HEIGHT PAGE.ppm...\n");
+    std::fprintf(stderr,
+                 "usage: picture-check [--reduced] SHOT.ppm X Y WIDTH HEIGHT PAGE.ppm...\n");
     return 2;
   }
   Image shot;
@@ -66,11 +92,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Whether some page has `colour` at page pixel (px, py) or next to it.
+  // Whether some page has `colour` at page pixel (px, py) or near it.
+  const int reach = reduced ? 2 : 1;
   auto pagesHave = [&](unsigned colour, int px, int py) {
     for (const Image& page : pages)
-      for (int y = py - 1; y <= py + 1; ++y)
-        for (int x = px - 1; x <= px + 1; ++x)
+      for (int y = py - reach; y <= py + reach; ++y)
+        for (int x = px - reach; x <= px + reach; ++x)
           if (x >= 0 && x < 320 && y >= 0 && y < 200 && page.pixel(x, y) == colour) return true;
     return false;
   };
@@ -78,13 +105,14 @@ int main(int argc, char** argv) {
   long litInBars = 0, blue = 0, red = 0, misplaced = 0;
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
-      const unsigned colour = shot.pixel(x, y);
+      const unsigned rgb = shot.pixel(x, y);
+      const unsigned colour = reduced ? leadingColour(rgb) : exactColour(rgb);
       const bool inPicture = x >= left && x < left + width && y >= top && y < top + height;
       if (!inPicture) {
-        litInBars += colour != kBlack;
+        litInBars += rgb != kBlack;
         continue;
       }
-      if (colour != kLightBlue && colour != kLightRed) continue;
+      if (colour == kBlack) continue;
       (colour == kLightBlue ? blue : red) += 1;
       const int px = int((x - left + 0.5) * 320 / width), py = int((y - top + 0.5) * 200 / height);
       misplaced += !pagesHave(colour, px, py);

@@ -3,7 +3,7 @@
 # into a window that another client made (as XScreenSaver's is), follows its
 # size, takes no keys, ends at once and quietly on SIGTERM and when the window
 # is destroyed under it; --root takes XSCREENSAVER_WINDOW, or else the root
-# window.
+# window, and --window-id wins over both (XScreenSaver's preview).
 #
 #   screensaver_e2e.sh ORNAMENT ORNAMENT-RECORD HOST-WINDOW PICTURE-CHECK
 set -euo pipefail
@@ -98,6 +98,26 @@ eventually 60 shows_picture saver-window 0 0 640 480 || fail "the picture in XSC
 kill -TERM "$program"
 expect_end saver-window 5 143
 quiet saver-window
+stop_host
+
+step "XScreenSaver's preview: --window-id wins over --root and XSCREENSAVER_WINDOW"
+# The settings program runs the hack's command line with " --window-id ID"
+# added, for its preview pane of about 200 x 150, while the daemon's own
+# window may still be in the environment: here the root window, which must
+# stay black beside the preview.
+start_host 200 150
+root_window=$(xwininfo -root | awk '/Window id:/ {print $4}')
+XSCREENSAVER_WINDOW=$root_window start_saver preview --root --window-id "$(printf '0x%x' "$window")"
+preview_recognisable() {
+  shot preview
+  "$picture_check" --reduced "$work/preview.ppm" 0 0 200 150 "${pages[@]}"
+}
+eventually 60 preview_recognisable || fail "no recognisable picture in the 200 x 150 preview"
+import -window root -crop 1080x1024+200+0 -depth 8 "$work/beside.ppm"
+(($(lit beside) == 0)) || fail "the preview also drew into XSCREENSAVER_WINDOW"
+kill -TERM "$program"
+expect_end preview 5 143
+quiet preview
 stop_host
 
 step "--root alone: the whole screen"

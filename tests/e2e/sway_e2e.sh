@@ -3,9 +3,9 @@
 # rendering, no input devices), with grim for screenshots and wtype for keys.
 # sway refuses to run as root, so it and its clients run as nobody.
 #
-#   sway_e2e.sh ORNAMENT ORNAMENT-RECORD PICTURE-CHECK
+#   sway_e2e.sh ORNAMENT ORNAMENT-RECORD PICTURE-CHECK WAYLAND-POINTER
 set -euo pipefail
-(($# == 3)) || { echo "usage: $0 ORNAMENT ORNAMENT-RECORD PICTURE-CHECK" >&2; exit 2; }
+(($# == 4)) || { echo "usage: $0 ORNAMENT ORNAMENT-RECORD PICTURE-CHECK WAYLAND-POINTER" >&2; exit 2; }
 ornament=$1 recorder=$2 picture_check=$3
 
 source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
@@ -15,6 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
 chmod 755 "$work"
 mkdir "$work/bin" "$work/run" "$work/shots"
 cp "$ornament" "$work/bin/ornament"
+cp "$4" "$work/bin/wayland-pointer"
 chown nobody:nogroup "$work/run" "$work/shots"
 chmod 700 "$work/run"
 cat >"$work/sway.config" <<'CONFIG'
@@ -28,8 +29,8 @@ chmod 644 "$work/sway.config"
 nobody=(setpriv --reuid nobody --regid nogroup --clear-groups env -i PATH=/usr/bin:/bin
         HOME="$work" XDG_RUNTIME_DIR="$work/run" ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS}
         ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS})
-compositor= keyboard=
-trap 'for p in $keyboard $compositor; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; cleanup' EXIT
+compositor= keyboard= pointer=
+trap 'for p in $pointer $keyboard $compositor; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; cleanup' EXIT
 
 step "starting a headless sway as nobody"
 WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
@@ -54,6 +55,19 @@ plug_keyboard() {
   keyboard=$!
   has_keyboard() { swaymsg -t get_seats | grep '"capabilities": [1-9]' >/dev/null; }
   eventually 10 has_keyboard >/dev/null || fail "the seat has no keyboard"
+}
+
+# A mouse plugged in (see wayland-pointer), and its motions.
+plug_pointer() {
+  local answer
+  coproc POINTER { "${client[@]}" "$work/bin/wayland-pointer"; }
+  pointer=$POINTER_PID
+  read -r -t 15 -u "${POINTER[0]}" answer && [[ $answer == ok ]] || fail "no pointer plugged in"
+}
+move_pointer() {
+  local answer
+  echo "move $1 $2" >&"${POINTER[1]}"
+  read -r -t 15 -u "${POINTER[0]}" answer && [[ $answer == ok ]] || fail "the pointer did not move"
 }
 
 step "recording the pages of a whole run"
@@ -109,5 +123,41 @@ start_wayland scaled
 eventually 60 shows_picture scaled 0 32 1280 960 || fail "the picture at scale 2"
 kill -TERM "$program"
 expect_end scaled 10 143
+
+swaymsg output HEADLESS-1 scale 1 >/dev/null
+
+step "--screensaver: full screen with the picture, and a key ends it with status 0"
+start_wayland saver --screensaver
+eventually 60 shows_picture saver 0 32 1280 960 || fail "--screensaver: no picture on the output"
+alive "$program" || fail "--screensaver ended before any input"
+keys a
+expect_end saver 10
+[[ ! -s "$work/err.saver" ]] || fail "--screensaver: the end was not quiet: $(cat "$work/err.saver")"
+
+step "--screensaver: a motion of the pointer by 3 pixels ends it with status 0"
+plug_pointer
+start_wayland moved --screensaver
+eventually 60 shows_picture moved 0 32 1280 960 || fail "--screensaver: no picture on the output"
+alive "$program" || fail "--screensaver ended before the pointer moved"
+move_pointer 3 0
+expect_end moved 10
+[[ ! -s "$work/err.moved" ]] || fail "--screensaver: the end was not quiet: $(cat "$work/err.moved")"
+
+step "--root on sway's Xwayland: refused in one line, status 1"
+# sway's own children get its Xwayland in DISPLAY.
+cat >"$work/bin/display-of-sway" <<SCRIPT
+#!/bin/sh
+echo "\$DISPLAY" >"$work/shots/display.new" && mv "$work/shots/display.new" "$work/shots/display"
+SCRIPT
+chmod 755 "$work/bin/display-of-sway"
+swaymsg exec "$work/bin/display-of-sway" >/dev/null
+display_known() { [[ -s "$work/shots/display" ]]; }
+eventually 30 display_known || fail "sway gave its children no DISPLAY"
+status=0
+timeout 60 "${client[@]}" DISPLAY="$(cat "$work/shots/display")" "$work/bin/ornament" --root \
+  >"$work/out.xwayland" 2>"$work/err.xwayland" || status=$?
+((status == 1)) || fail "--root on Xwayland: status $status"
+[[ $(wc -l <"$work/err.xwayland") == 1 ]] && grep -q "Xwayland.*--screensaver" "$work/err.xwayland" ||
+  fail "--root on Xwayland said: $(cat "$work/err.xwayland")"
 
 echo "PASS"

@@ -112,6 +112,20 @@ shows_picture() {
   "$picture_check" "$work/$1.ppm" "$2" "$3" "$4" "$5" "${pages[@]}"
 }
 
+# The picture's place in a drawable of $1 x $2, as the window lays it out:
+# "X Y WIDTH HEIGHT" of the largest 4:3 rectangle, centred.
+picture_place() {
+  local w=$1 h=$2 pw ph
+  if ((w * 3 >= h * 4)); then
+    ph=$h pw=$(((2 * h * 4 + 3) / 6))
+    ((pw > w)) && pw=$w
+  else
+    pw=$w ph=$(((2 * w * 3 + 4) / 8))
+    ((ph > h)) && ph=$h
+  fi
+  echo "$(((w - pw) / 2)) $(((h - ph) / 2)) $pw $ph"
+}
+
 # Resizes the window and waits until it has that size.
 resize() {
   xdotool windowsize "$window" "$1" "$2"

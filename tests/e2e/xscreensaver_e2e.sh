@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of ornament under XScreenSaver itself: XScreenSaver runs it
 # as its hack (`ornament --root`) in its own window when told to blank the
-# screen, and a key ends it. XScreenSaver refuses to run hacks as root, so it
-# runs as nobody, with a home of its own.
+# screen, and a key ends it; its settings program shows the hack in its
+# preview pane. XScreenSaver refuses to run hacks as root, so it runs as
+# nobody, with a home of its own.
 #
 #   xscreensaver_e2e.sh ORNAMENT ORNAMENT-RECORD PICTURE-CHECK
 set -euo pipefail
@@ -81,6 +82,34 @@ unblanked() { as_nobody xscreensaver-command -time | grep "non-blanked"; }
 eventually 10 unblanked || fail "XScreenSaver still blanks the screen"
 # What ornament said, XScreenSaver shows in its log: nothing.
 ! grep -i "ornament" "$work/xscreensaver.log" || fail "the hack's end was not quiet"
+
+step "xscreensaver-settings: its preview pane shows the picture"
+# The settings program opens on the selected hack and previews it at once,
+# with its own command line: "HACK --window-id ID" beside the hack's --root.
+as_nobody xscreensaver-settings >"$work/settings.log" 2>&1 &
+settings=$!
+preview_pid() { pgrep -u nobody -f -x "$hack --window-id 0x[0-9A-Fa-f]+"; }
+eventually 60 preview_pid >/dev/null ||
+  fail "xscreensaver-settings did not start the preview: $(cat "$work/settings.log")"
+pid=$(preview_pid)
+window=$(tr '\0' '\n' </proc/"$pid"/cmdline | tail -n1)
+size=$(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+read -r x y width height <<<"$(picture_place $size)"
+reduced=()
+((width < 320)) && reduced=(--reduced)
+preview_shown() {
+  shot preview
+  "$picture_check" "${reduced[@]}" "$work/preview.ppm" "$x" "$y" "$width" "$height" "${pages[@]}"
+}
+eventually 60 preview_shown || fail "the preview pane ($size) shows no picture"
+# The program started first may hand over to another of its own: the one
+# that runs the preview is its parent.
+settings_pid=$(ps -o ppid= -p "$pid" | tr -d ' ')
+kill "$settings_pid"
+wait "$settings" 2>/dev/null || true
+# Its pane went with it: the hack ends as its window does.
+preview_ended() { ! alive "$pid"; }
+eventually 10 preview_ended || fail "the preview still runs after the settings closed"
 
 stop_saver
 echo "PASS"
