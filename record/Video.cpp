@@ -6,7 +6,7 @@ Result<std::unique_ptr<Output>> Video::start(const std::string& path, PageLook l
                                              CommitGroup& group) {
   auto file = AtomicFile::create(path, &group);
   if (!file) return file.failure();
-  auto encoder = openVideoSink(file->temporaryPath(), {look.width(), look.height(), kRepeatFrames});
+  auto encoder = openVideoSink(file->temporaryPath(), videoFormatOf(look, kRepeatFrames));
   if (!encoder) return encoder.failure();
   if (!(*encoder)->error().empty()) return Failure{path + ": " + (*encoder)->error()};
   return std::unique_ptr<Output>(new Video(std::move(*file), look, std::move(*encoder)));

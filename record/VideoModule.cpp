@@ -46,8 +46,9 @@ Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path,
                                                  const VideoFormat& format) {
   const auto open = loadModule();
   if (!open) return open.failure();
-  return std::unique_ptr<VideoSink>(
-      (*open)(path.c_str(), format.width, format.height, format.repeatFrames, format.holdFrames));
+  return std::unique_ptr<VideoSink>((*open)(path.c_str(), format.width, format.height,
+                                            format.repeatFrames, format.holdFrames,
+                                            format.pixelAcross, format.pixelDown));
 }
 
 }  // namespace ornament
