@@ -4,9 +4,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "display/Clock.h"
 #include "display/Display.h"
+#include "display/HeadlessBackend.h"
+#include "display/PageOverlay.h"
 #include "display/web/WebBackend.h"
 #include "frame/PlaybackPages.h"
 #include "frame/Program.h"
@@ -69,6 +74,27 @@ EMSCRIPTEN_KEEPALIVE void ornament_press_key(const char* key) {
 // The run's still as 320 x 200 RGBA pixels, for "Save picture".
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* ornament_still_pixels() {
   return backend().stillPixels();
+}
+
+// The finished ornament as 320 x 200 RGBA pixels, every dot of the playback
+// pages, without showing its growth: the program run on a virtual clock
+// through the drawing and one playback cycle (40.5 s), as the recorder's
+// still is, for a visitor who asked for less motion.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* ornament_finished_pixels() {
+  using namespace ornament;
+  static std::vector<std::uint32_t> pixels;
+  if (pixels.empty()) {
+    HeadlessBackend headless({}, RunMoment::time(kTicksPerSecond * 405 / 10));
+    Display display(headless);
+    try {
+      runProgram(display, drawOrnament);
+    } catch (const PowerOff&) {
+    }
+    const Page finished = overlayPages(display.screen(), kFirstPlaybackPage, kLastPlaybackPage);
+    pixels.resize(finished.size());
+    std::transform(finished.begin(), finished.end(), pixels.begin(), canvasPixelOf);
+  }
+  return pixels.data();
 }
 
 }  // extern "C"

@@ -44,7 +44,7 @@ std::optional<FrameShape> parseFrameShape(std::string_view text) {
   return std::nullopt;
 }
 
-Framing framePicture(int pictureWidth, int pictureHeight, FrameShape shape) {
+Framing framePicture(int pictureWidth, int pictureHeight, FrameShape shape, int leastWidth) {
   const Ratio ratio = ratioOf(shape);
   Framing framing{pictureWidth, pictureHeight, 0, 0};
   // Wider than the picture: as tall as it, wider; else as wide, taller.
@@ -52,6 +52,10 @@ Framing framePicture(int pictureWidth, int pictureHeight, FrameShape shape) {
     framing.width = std::max(pictureWidth, nearestEven(pictureHeight * ratio.across, ratio.down));
   else
     framing.height = std::max(pictureHeight, nearestEven(pictureWidth * ratio.down, ratio.across));
+  if (framing.width < leastWidth) {
+    framing.width = leastWidth;
+    framing.height = std::max(pictureHeight, nearestEven(leastWidth * ratio.down, ratio.across));
+  }
   framing.width += framing.width % 2;
   framing.height += framing.height % 2;
   framing.left = evenBelow((framing.width - pictureWidth) / 2);
@@ -59,8 +63,8 @@ Framing framePicture(int pictureWidth, int pictureHeight, FrameShape shape) {
   return framing;
 }
 
-IndexedImage placeInFrame(const IndexedImage& picture, FrameShape shape) {
-  const Framing framing = framePicture(picture.width, picture.height, shape);
+IndexedImage placeInFrame(const IndexedImage& picture, FrameShape shape, int leastWidth) {
+  const Framing framing = framePicture(picture.width, picture.height, shape, leastWidth);
   if (framing.width == picture.width && framing.height == picture.height) return picture;
   IndexedImage framed{framing.width, framing.height,
                       std::vector<std::uint8_t>(std::size_t(framing.width) * framing.height, 0)};

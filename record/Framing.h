@@ -21,28 +21,32 @@ struct Framing {
   friend bool operator==(const Framing&, const Framing&) = default;
 };
 
-// The smallest frame of `shape` that holds the whole picture at its own size,
-// with even sides for 4:2:0 video, and the picture centred in it. The
-// picture's place is even too, so that the video's 2 x 2 colour blocks fall
-// on its pixels as they do unframed: a lone dot keeps its colour.
-Framing framePicture(int pictureWidth, int pictureHeight, FrameShape shape);
+// The smallest frame of `shape` that holds the whole picture at its own size
+// and is at least `leastWidth` wide, with even sides for 4:2:0 video, and the
+// picture centred in it. The picture's place is even too, so that the
+// video's 2 x 2 colour blocks fall on its pixels as they do unframed: a lone
+// dot keeps its colour.
+Framing framePicture(int pictureWidth, int pictureHeight, FrameShape shape, int leastWidth = 0);
 
 // The picture in its frame, black around it.
-IndexedImage placeInFrame(const IndexedImage& picture, FrameShape shape);
+IndexedImage placeInFrame(const IndexedImage& picture, FrameShape shape, int leastWidth = 0);
 
-// How an output shows a page: enlarged, then framed when a shape is asked for.
+// How an output shows a page: enlarged, then framed when a shape is asked
+// for, in a frame at least `leastFrameWidth` wide.
 struct PageLook {
   ImageScale scale;
   std::optional<FrameShape> shape;
+  int leastFrameWidth = 0;
 
-  int width() const {
-    return shape ? framePicture(scale.width(), scale.height(), *shape).width : scale.width();
+  Framing framing() const {
+    return framePicture(scale.width(), scale.height(), shape.value_or(FrameShape::Screen4x3),
+                        shape ? leastFrameWidth : 0);
   }
-  int height() const {
-    return shape ? framePicture(scale.width(), scale.height(), *shape).height : scale.height();
-  }
+  int width() const { return shape ? framing().width : scale.width(); }
+  int height() const { return shape ? framing().height : scale.height(); }
   IndexedImage of(const Page& page) const {
-    return shape ? placeInFrame(scalePage(page, scale), *shape) : scalePage(page, scale);
+    return shape ? placeInFrame(scalePage(page, scale), *shape, leastFrameWidth)
+                 : scalePage(page, scale);
   }
 };
 

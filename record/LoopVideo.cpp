@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "frame/Pacing.h"
+#include "record/Video.h"
 #include "record/Yuv420.h"
 
 namespace ornament {
@@ -23,9 +24,9 @@ Ticks pageTicks(std::uint64_t pauseSteps) {
 VideoFormat loopFormat(PageLook look, std::uint64_t pauseSteps) {
   const Ticks page = pageTicks(pauseSteps);
   if (page % kVideoFrameTicks != 0 || page / kVideoFrameTicks > kMostReferenceFrames)
-    return {look.width(), look.height(), kMostReferenceFrames, 1};
+    return videoFormatOf(look, kMostReferenceFrames);
   const int hold = int(page / kVideoFrameTicks);
-  return {look.width(), look.height(), kPlaybackPages * hold, hold};
+  return videoFormatOf(look, kPlaybackPages * hold, hold);
 }
 
 }  // namespace

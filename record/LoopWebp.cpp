@@ -56,8 +56,10 @@ Status encodeCycle(const Screen& screen, std::uint64_t pauseSteps, ImageScale sc
   WebPConfig config;
   if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config))
     return Failure{"this libwebp does not match its headers"};
-  options.anim_params.loop_count = 0;        // forever
-  options.anim_params.bgcolor = 0x000000FF;  // opaque black
+  options.anim_params.loop_count = 0;  // forever
+  // Opaque black. libwebp keeps the colour as it goes into the file, Blue,
+  // Green, Red, Alpha from the lowest byte up: alpha is the top byte.
+  options.anim_params.bgcolor = 0xFF000000;
   config.lossless = 1;
   Animation animation(WebPAnimEncoderNew(scale.width(), scale.height(), &options));
   if (!animation) return Failure{"out of memory"};

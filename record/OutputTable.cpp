@@ -123,8 +123,8 @@ constexpr OutputDescription kOutputs[] = {
      "frame (about 32 a second), then each playback page for its pause",
      "whole-run GIF", makeRunGif},
     {OutputId::Video, "--video", File, false,
-     "the whole run as an H.264 MP4 at 60 frames a second, 4:3, 960 x 720\n"
-     "unless --scale says otherwise",
+     "the whole run as an H.264 MP4 at 60 frames a second, shown 4:3:\n"
+     "1280 x 800 in pixels 5:6 unless --scale says otherwise (--aspect: square)",
      "video", makeVideo},
     {OutputId::LoopVideo, "--loop-video", File, false,
      "the finished ornament's playback cycle as an H.264 MP4 like the video,\n"

@@ -16,9 +16,15 @@ namespace ornament {
 inline constexpr Ticks kDefaultStopTicks = kTicksPerSecond * 405 / 10;  // 40.5 s
 
 // The enlargement of the images unless --scale says otherwise, of the video
-// (960 x 720), and the largest --scale takes (a video of 2560 x 1920).
+// (1280 x 800, shown 4:3), of the picture in a framed video (960 x 720) and
+// in a vertical one (640 x 480 in 720 x 1280, a feed's size that stays at
+// H.264 level 4.1 at 60 frames a second, where 1080 x 1920 needs 4.2), and
+// the largest --scale takes (a video of 2560 x 1600).
 inline constexpr int kImageScale = 1;
-inline constexpr int kVideoScale = 3;
+inline constexpr int kVideoScale = 4;
+inline constexpr int kFramedVideoScale = 3;
+inline constexpr int kTallVideoScale = 2;
+inline constexpr int kTallVideoWidth = 720;
 inline constexpr int kLargestImageScale = 8;
 
 // What one recording is asked to do.
@@ -37,9 +43,19 @@ struct RecordOptions {
   const std::optional<std::string>& output(OutputId id) const { return outputs[std::size_t(id)]; }
   // The enlargement of the GIFs, the still and the frames.
   ImageScale imageScale() const { return {scale.value_or(kImageScale), aspect}; }
-  // The video's, always 4:3.
-  int videoScale() const { return scale.value_or(kVideoScale); }
-  PageLook videoLook() const { return {{videoScale(), true}, frame}; }
+  // The video's, always shown 4:3: unframed, each screen pixel a square of
+  // whole 2 x 2 colour blocks, which the player widens to the screen's shape
+  // (Video.h); framed or with --aspect, in square pixels with the rows
+  // stretched 6/5, for the hosts that would not widen them.
+  int videoScale() const {
+    if (!frame) return scale.value_or(kVideoScale);
+    return scale.value_or(*frame == FrameShape::Tall9x16 ? kTallVideoScale : kFramedVideoScale);
+  }
+  PageLook videoLook() const {
+    return {{videoScale(), frame.has_value() || aspect},
+            frame,
+            frame == FrameShape::Tall9x16 ? kTallVideoWidth : 0};
+  }
   PageLook framesLook() const { return {imageScale(), frame}; }
 };
 

@@ -5,9 +5,8 @@ namespace ornament {
 Result<std::unique_ptr<Output>> Video::start(const std::string& path, PageLook look,
                                              CommitGroup& group) {
   ORNAMENT_TRY_ASSIGN(AtomicFile file, AtomicFile::create(path, &group));
-  ORNAMENT_TRY_ASSIGN(
-      std::unique_ptr<VideoSink> encoder,
-      openVideoSink(file.temporaryPath(), {look.width(), look.height(), kRepeatFrames}));
+  ORNAMENT_TRY_ASSIGN(std::unique_ptr<VideoSink> encoder,
+                      openVideoSink(file.temporaryPath(), videoFormatOf(look, kRepeatFrames)));
   if (!encoder->error().empty()) return Failure{path + ": " + encoder->error()};
   return std::unique_ptr<Output>(new Video(std::move(file), look, std::move(encoder)));
 }

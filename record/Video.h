@@ -18,6 +18,16 @@ namespace ornament {
 // at the start-up speed (six pages of two frames each): the encoder's
 // references reach back 12 frames.
 inline constexpr int kRepeatFrames = 12;
+
+// A video's format for a look. Where its rows are not stretched, its pixels
+// are to be shown 5/6 as wide as tall, so that a player shows the screen's
+// 320 x 200 in the 4:3 of the monitor while each screen pixel covers whole
+// 2 x 2 colour blocks: no colour bleeds into the black beside a dot.
+inline VideoFormat videoFormatOf(const PageLook& look, int repeatFrames, int holdFrames = 1) {
+  VideoFormat format{look.width(), look.height(), repeatFrames, holdFrames};
+  if (!look.scale.aspect) format.pixelAcross = 5, format.pixelDown = 6;
+  return format;
+}
 class Video : public Output {
  public:
   // Starts the file and the encoder; finish() leaves the file to the group to

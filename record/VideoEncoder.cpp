@@ -17,6 +17,8 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 
+#include "record/VideoLevel.h"
+
 namespace ornament {
 
 namespace {
@@ -44,11 +46,14 @@ int encoderThreads(int height) {
 // which nothing refers to: the references then keep only each picture's
 // first frame and reach back the whole cycle.
 std::string x264Parameters(const VideoFormat& format) {
-  std::string frames =
-      "bframes=0:ref=" + std::to_string(std::clamp(format.repeatFrames, 1, kMostReferenceFrames));
+  // Beyond this many a phone's decoder of the level that the size and rate
+  // need would not hold them.
+  const int reach = std::min(kMostReferenceFrames,
+                             mostReferenceFramesFor(format.width, format.height, kFramesPerSecond));
+  std::string frames = "bframes=0:ref=" + std::to_string(std::clamp(format.repeatFrames, 1, reach));
   const int hold = format.holdFrames;
-  if (hold > 1 && format.repeatFrames > kMostReferenceFrames && format.repeatFrames % hold == 0 &&
-      format.repeatFrames / hold <= kMostReferenceFrames)
+  if (hold > 1 && format.repeatFrames > reach && format.repeatFrames % hold == 0 &&
+      format.repeatFrames / hold <= reach)
     frames = "bframes=" + std::to_string(hold - 1) +
              ":b-adapt=0:b-pyramid=none:ref=" + std::to_string(format.repeatFrames / hold);
   return frames +
@@ -147,7 +152,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format)
   codec_->pix_fmt = AV_PIX_FMT_YUV420P;
   codec_->time_base = {1, kFramesPerSecond};
   codec_->framerate = {kFramesPerSecond, 1};
-  codec_->sample_aspect_ratio = {1, 1};
+  codec_->sample_aspect_ratio = {format.pixelAcross, format.pixelDown};
   codec_->gop_size = 10 * kFramesPerSecond;  // a key frame every 10 s, for seeking
   codec_->color_range = AVCOL_RANGE_MPEG;
   codec_->colorspace = AVCOL_SPC_BT709;
@@ -168,6 +173,7 @@ VideoEncoder::VideoEncoder(const std::string& path, const VideoFormat& format)
     return;
   }
   stream_->time_base = codec_->time_base;
+  stream_->sample_aspect_ratio = codec_->sample_aspect_ratio;
   stream_->avg_frame_rate = codec_->framerate;
   // "file:" so that a colon in the name is not taken for a protocol. The
   // muxer reads the file back by this name to move its index to the front.

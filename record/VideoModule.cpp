@@ -64,8 +64,9 @@ Result<OpenVideoSinkFunction> loadModule() {
 Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path,
                                                  const VideoFormat& format) {
   ORNAMENT_TRY_ASSIGN(const OpenVideoSinkFunction open, loadModule());
-  return std::unique_ptr<VideoSink>(
-      open(path.c_str(), format.width, format.height, format.repeatFrames, format.holdFrames));
+  return std::unique_ptr<VideoSink>(open(path.c_str(), format.width, format.height,
+                                         format.repeatFrames, format.holdFrames,
+                                         format.pixelAcross, format.pixelDown));
 }
 
 }  // namespace ornament

@@ -10,12 +10,15 @@ namespace ornament {
 
 // What a video is to hold: its size, how many frames back a picture may
 // come again, which the encoder's references reach (at most 16, the most
-// H.264 keeps), and for how many frames in a row each picture is held, from
-// frame 0 on, where that is always so (else 1).
+// H.264 keeps, and no more than keep the video at the level its size needs),
+// for how many frames in a row each picture is held, from frame 0 on, where
+// that is always so (else 1), and the shape its pixels are to be shown in,
+// width to height.
 struct VideoFormat {
   int width = 0, height = 0;  // even
   int repeatFrames = 12;
   int holdFrames = 1;
+  int pixelAcross = 1, pixelDown = 1;
 };
 inline constexpr int kMostReferenceFrames = 16;
 
@@ -43,8 +46,9 @@ Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path,
 // The module's one entry point. Its name carries a number that changes with
 // its arguments, so that a module of another build is refused, not misread.
 using OpenVideoSinkFunction = VideoSink* (*)(const char* path, int width, int height,
-                                             int repeatFrames, int holdFrames);
-inline constexpr const char* kOpenVideoSinkSymbol = "ornament_open_video_sink_3";
+                                             int repeatFrames, int holdFrames, int pixelAcross,
+                                             int pixelDown);
+inline constexpr const char* kOpenVideoSinkSymbol = "ornament_open_video_sink_4";
 inline constexpr const char* kVideoModuleName = "ornament-video.so";
 
 }  // namespace ornament

@@ -2,7 +2,9 @@
 # ornament.wasm: index.html, the manifest and the icons from PAGE_DIR, the
 # service worker with the version of the files it keeps, and ornament.html,
 # the whole page in one file: index.html without the site's own files and
-# with SINGLE_SCRIPT (the program built with its WebAssembly inside) inline.
+# with SINGLE_SCRIPT (the program built with its WebAssembly inside) inline;
+# and beside each file but the icons its brotli (.br) and gzip (.gz) copy,
+# for hosts that serve a precompressed copy to a browser that takes it.
 #   cmake -DPAGE_DIR=... -DSITE=... -DSINGLE_SCRIPT=... -P AssembleSite.cmake
 
 foreach(name index.html manifest.webmanifest icons/icon-192.png icons/icon-512.png)
@@ -44,3 +46,15 @@ string(REPLACE "</script" "<\\/script" script "${script}")
 string(REPLACE "${script_tag}" "<script>\n${script}</script>" page "${page}")
 file(WRITE ${SITE}/ornament.html.part "${page}")
 file(RENAME ${SITE}/ornament.html.part ${SITE}/ornament.html)
+
+# Made anew each time, so that a copy never outlives its file's change; the
+# icons are compressed PNGs already.
+find_program(BROTLI brotli REQUIRED)
+find_program(GZIP gzip REQUIRED)
+foreach(name index.html ornament.html ornament.js ornament.wasm manifest.webmanifest
+             service-worker.js)
+  execute_process(COMMAND ${BROTLI} --best --force --keep ${name}
+                  COMMAND_ERROR_IS_FATAL ANY WORKING_DIRECTORY ${SITE})
+  execute_process(COMMAND ${GZIP} -9 --no-name --force --keep ${name}
+                  COMMAND_ERROR_IS_FATAL ANY WORKING_DIRECTORY ${SITE})
+endforeach()

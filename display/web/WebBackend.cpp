@@ -40,6 +40,11 @@ EM_JS(void, putTextScreen, (const char* const* lines, int count), {
 
 EM_JS(bool, pageHidden, (), { return document.hidden; });
 
+// Whether one of the page's buttons has the focus (Tab moved it there).
+EM_JS(bool, buttonHasFocus, (), {
+  return document.activeElement !== null && document.activeElement.tagName === 'BUTTON';
+});
+
 // Full screen is the page's: its whole document, with the picture centred.
 EM_JS(void, toggleFullScreen, (), {
   if (document.fullscreenElement) document.exitFullscreen();
@@ -48,11 +53,15 @@ EM_JS(void, toggleFullScreen, (), {
 });
 // clang-format on
 
-std::uint32_t rgbaOfColour(std::uint8_t index) {
+}  // namespace
+
+std::uint32_t canvasPixelOf(std::uint8_t index) {
   const Rgb& colour = kPalette[index & 15];
   // Canvas pixels are bytes R, G, B, A: little-endian, A is the top byte.
   return 0xFF000000u | std::uint32_t(colour.b) << 16 | std::uint32_t(colour.g) << 8 | colour.r;
 }
+
+namespace {
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* backend) {
   const WebKey key = translateWebKey(event->key, {bool(event->shiftKey), bool(event->ctrlKey),
@@ -61,6 +70,11 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* backend) {
   // Space press the focused button.
   if (key.meaning == WebKeyMeaning::Key && !static_cast<WebBackend*>(backend)->running())
     return EM_FALSE;
+  // During a run Enter and Space press the button that Tab went to, as its
+  // own; the other keys stay the program's.
+  const bool pressesButton = key.meaning == WebKeyMeaning::Key &&
+                             (key.code == keys::kEnter || key.code == characterKey(' '));
+  if (pressesButton && buttonHasFocus()) return EM_FALSE;
   if (key.meaning == WebKeyMeaning::Key)
     static_cast<WebBackend*>(backend)->keyTyped(key.code, event->repeat);
   // A held Alt+Enter repeats: toggle once per press.
@@ -118,7 +132,7 @@ Page WebBackend::overlayStillPages(const Screen& screen) const {
 
 const std::uint32_t* WebBackend::stillPixels() {
   const Page still = graphics_ ? overlayStillPages(*graphics_) : still_;
-  std::transform(still.begin(), still.end(), stillRgba_.begin(), rgbaOfColour);
+  std::transform(still.begin(), still.end(), stillRgba_.begin(), canvasPixelOf);
   return stillRgba_.data();
 }
 
@@ -150,7 +164,7 @@ void WebBackend::drawFrame() {
   pending_ = false;
   if (graphics_) {
     const Page& page = graphics_->visiblePixels();
-    std::transform(page.begin(), page.end(), rgba_.begin(), rgbaOfColour);
+    std::transform(page.begin(), page.end(), rgba_.begin(), canvasPixelOf);
     putScreenPixels(rgba_.data());
     return;
   }

@@ -11,6 +11,9 @@
 
 namespace ornament {
 
+// A colour index as a canvas pixel: the bytes R, G, B, A.
+std::uint32_t canvasPixelOf(std::uint8_t colour);
+
 // Shows the screen on the page's <canvas id="screen"> (320 x 200, scaled by
 // the page) and takes keys from the page. The program's blocking loops stay
 // as they are: whenever its time passes, the backend sleeps and so gives the

@@ -14,7 +14,7 @@ WebKey programKey(KeyCode code) {
 // The keys without a character, by their keydown names. The keypad's keys
 // arrive under these names too while Num Lock is off.
 const KeyCode* namedKey(std::string_view key) {
-  static const std::array<std::pair<std::string_view, const KeyCode*>, 13> kNamed = {{
+  static const std::array<std::pair<std::string_view, const KeyCode*>, 12> kNamed = {{
       {"Escape", &keys::kEscape},
       {"Backspace", &keys::kBackspace},
       {"ArrowUp", &keys::kUp},
@@ -27,7 +27,6 @@ const KeyCode* namedKey(std::string_view key) {
       {"PageDown", &keys::kPageDown},
       {"Insert", &keys::kInsert},
       {"Delete", &keys::kDelete},
-      {"Tab", &keys::kTab},
   }};
   for (const auto& [name, code] : kNamed)
     if (name == key) return code;
@@ -52,8 +51,9 @@ WebKey translateWebKey(std::string_view key, WebModifiers modifiers) {
     if (modifiers.alt) return {WebKeyMeaning::ToggleFullScreen, {}, true};
     return programKey(keys::kEnter);
   }
-  // Shift+Tab is the PC's "back tab", NUL plus the Tab key's scan code.
-  if (key == "Tab" && modifiers.shift) return programKey(extendedKey(0x0F));
+  // The program has no use for Tab or Shift+Tab: they are the browser's, to
+  // move the focus from the picture to the controls and back during a run.
+  if (key == "Tab") return {};
   if (const KeyCode* code = namedKey(key)) return programKey(*code);
   if (int n = functionKeyNumber(key)) return {WebKeyMeaning::Key, keys::functionKey(n), false};
   // A character: printable ASCII only, as typed. With Ctrl or the system key

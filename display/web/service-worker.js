@@ -8,8 +8,12 @@ const kCache = 'ornament-@SITE_VERSION@';
 const kFiles = ['./', 'index.html', 'ornament.js', 'ornament.wasm', 'manifest.webmanifest',
   'icon-192.png', 'icon-512.png'];
 
+// Past the browser's HTTP cache, which a host may let keep the old release's
+// files for minutes or days: 'no-cache' asks the host every time, and a host
+// with validators answers an unchanged file with a bodiless 304.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)));
+  event.waitUntil(caches.open(kCache).then((cache) =>
+    cache.addAll(kFiles.map((file) => new Request(file, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {

@@ -113,7 +113,7 @@ TEST(RecordOptions, ImageOutputsAndTheirScale) {
   EXPECT_EQ(plain.output(OutputId::Video), "v.mp4");
   EXPECT_EQ(plain.imageScale().factor, 1);
   EXPECT_FALSE(plain.imageScale().aspect);
-  EXPECT_EQ(plain.videoScale(), 3);  // 960 x 720
+  EXPECT_EQ(plain.videoScale(), 4);  // 1280 x 800, shown 4:3
   const auto scaled = *parse(
       {"--still", "s.png", "--gif-run", "r.gif", "--frames", "f", "--scale", "5", "--aspect"});
   EXPECT_EQ(scaled.output(OutputId::Still), "s.png");
@@ -131,8 +131,13 @@ TEST(RecordOptions, SharingOutputsTheirFramingAndStart) {
   EXPECT_EQ(plain.output(OutputId::LoopVideo), "l.mp4");
   EXPECT_FALSE(plain.frame);
   EXPECT_FALSE(plain.from);
-  EXPECT_EQ(plain.videoLook().width(), 960);
-  EXPECT_EQ(plain.videoLook().height(), 720);
+  EXPECT_EQ(plain.videoLook().width(), 1280);
+  EXPECT_EQ(plain.videoLook().height(), 800);
+  // Vertical: a feed's 720 x 1280 with the 640 x 480 picture in it.
+  const auto tall = *parse({"--video", "v.mp4", "--frame", "9:16"});
+  EXPECT_EQ(tall.videoLook().width(), 720);
+  EXPECT_EQ(tall.videoLook().height(), 1280);
+  EXPECT_EQ(tall.videoLook().framing(), (Framing{720, 1280, 40, 400}));
   const auto framed = *parse(
       {"--video", "v.mp4", "--frames", "f", "--frame", "16:9", "--from", "20.5s", "--aspect"});
   EXPECT_EQ(framed.frame, FrameShape::Wide16x9);

@@ -13,6 +13,7 @@ struct FramingCase {
   int width, height;
   FrameShape shape;
   Framing want;
+  int leastWidth = 0;
 };
 
 TEST(Framing, SizesAndPlaces) {
@@ -30,9 +31,14 @@ TEST(Framing, SizesAndPlaces) {
       // Frames without the 4:3 correction are 16:10: a 4:3 frame is taller.
       {320, 200, Screen4x3, {320, 240, 0, 20}},
       {320, 200, Wide16x9, {356, 200, 18, 0}},
+      // A feed's vertical size: the picture centred in 720 x 1280; a least
+      // width that the picture passes changes nothing.
+      {640, 480, Tall9x16, {720, 1280, 40, 400}, 720},
+      {960, 720, Tall9x16, {960, 1706, 0, 492}, 720},
+      {640, 480, Wide16x9, {854, 480, 106, 0}, 720},
   };
   for (const auto& c : cases) {
-    const Framing got = framePicture(c.width, c.height, c.shape);
+    const Framing got = framePicture(c.width, c.height, c.shape, c.leastWidth);
     const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " shape " +
                               std::to_string(int(c.shape));
     EXPECT_EQ(got, c.want) << where << ": " << got.width << "x" << got.height << " at " << got.left

@@ -138,30 +138,29 @@ TEST_F(RecorderOutputs, TheDefaultRunInEveryForm) {
     ASSERT_EQ(pageOf(*frame), atFrames.screens()[k]) << names[k];
   }
 
-  // The video: H.264, 60 frames a second, 960 x 720, each frame's dots in
-  // their colours where the screen had them.
+  // The video: H.264, 60 frames a second, 1280 x 800 in pixels shown 5/6 as
+  // wide as tall (4:3), each frame's dots in their colours where the screen
+  // had them, each screen pixel 4 x 4.
   const std::set<int> sampled = {0, 700, 1500, 2429};
   const auto video = testing::readVideo(out("run.mp4"), sampled);
   ASSERT_TRUE(video);
   EXPECT_EQ(video->codec, "h264");
   EXPECT_EQ(video->pixelFormat, "yuv420p");
-  EXPECT_EQ(video->width, 960);
-  EXPECT_EQ(video->height, 720);
+  EXPECT_EQ(video->width, 1280);
+  EXPECT_EQ(video->height, 800);
+  EXPECT_EQ(video->pixelAspect, (std::pair{5, 6}));
   EXPECT_EQ(double(video->rateNumerator) / video->rateDenominator, 60.0);
   EXPECT_EQ(video->frameCount, 2430);
-  const ImageScale scale{3, true};
   for (int k : sampled) {
     const Page& screen = atFrames.screens()[k];
     const testing::RgbFrame& frame = video->kept.at(k);
     int lit = 0, right = 0;
     for (int y = 0; y < kScreenHeightPx; ++y) {
-      int row = 0;
-      while (scale.screenRow(row) < y) ++row;
       for (int x = 0; x < kScreenWidthPx; ++x) {
         const int colour = screen[y * kScreenWidthPx + x];
         if (colour == 0) continue;
         ++lit;
-        const auto got = frame.at(x * 3 + 1, row + 1);
+        const auto got = frame.at(x * 4 + 1, y * 4 + 2);
         const Rgb& want = kPalette[colour];
         right += std::abs(got[0] - want.r) < 60 && std::abs(got[1] - want.g) < 60 &&
                  std::abs(got[2] - want.b) < 60;

@@ -118,7 +118,7 @@ TEST_F(RecorderSharing, TheLoopVideoOfASlowerCycle) {
                        " --loop-video " + out("slow.mp4").string());
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<IndexedImage> pages;
-  for (int p = 1; p <= 6; ++p) pages.push_back(scalePage(page(p), {1, true}));
+  for (int p = 1; p <= 6; ++p) pages.push_back(scalePage(page(p), {1, false}));
   std::string shown, wanted;
   const auto video = testing::readVideo(
       out("slow.mp4"), [](int) { return true; },

@@ -66,6 +66,9 @@ std::optional<DecodedVideo> readVideo(const std::string& path,
   avcodec_open2(decoder, codec, nullptr);
   video.width = decoder->width;
   video.height = decoder->height;
+  // The container's pixel shape, as players take it.
+  const AVRational shape = av_guess_sample_aspect_ratio(format, stream, nullptr);
+  if (shape.num > 0 && shape.den > 0) video.pixelAspect = {shape.num, shape.den};
   const char* pixelFormat = av_get_pix_fmt_name(decoder->pix_fmt);
   video.pixelFormat = pixelFormat ? pixelFormat : "";
   AVPacket* packet = av_packet_alloc();

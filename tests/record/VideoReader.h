@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ornament::testing {
@@ -19,6 +20,7 @@ struct RgbFrame {
 struct DecodedVideo {
   std::string container, codec, pixelFormat;
   int width = 0, height = 0;
+  std::pair<int, int> pixelAspect{1, 1};       // width to height
   int rateNumerator = 0, rateDenominator = 0;  // frames a second
   int frameCount = 0;
   std::vector<long long> presentationTimes;  // in frames

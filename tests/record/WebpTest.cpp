@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "display/Palette.h"
 #include "record/LoopGif.h"
@@ -71,6 +73,22 @@ TEST_F(LoopWebp, FramesArePagesOneToSixWithTheLoopGifsDelays) {
       EXPECT_EQ(webp->frames[page - 1].endMilliseconds, starts[page] * 10) << page;
     }
   }
+}
+
+// The ANIM chunk's background, in the file's own Blue, Green, Red, Alpha
+// order: opaque black, which a viewer that paints it shows around the frames.
+TEST_F(LoopWebp, TheBackgroundIsOpaqueBlack) {
+  const Status written = writeLoopWebp(machine_.display.screen(), 23, {1, false}, path_.string());
+  ASSERT_TRUE(written) << written.error();
+  std::ifstream in(path_, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::size_t anim = bytes.find("ANIM");
+  ASSERT_NE(anim, std::string::npos);
+  ASSERT_GE(bytes.size(), anim + 14);
+  // The fourcc, the chunk's size (6), the colour, the loop count (0: forever).
+  EXPECT_EQ(bytes.substr(anim + 4, 4), std::string("\x06\0\0\0", 4));
+  EXPECT_EQ(bytes.substr(anim + 8, 4), std::string("\0\0\0\xff", 4));
+  EXPECT_EQ(bytes.substr(anim + 12, 2), std::string("\0\0", 2));
 }
 
 TEST_F(LoopWebp, AFileThatCannotBeMadeIsNamedAndNothingIsLeft) {

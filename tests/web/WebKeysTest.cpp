@@ -67,8 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Insert", "Insert", kNone, kKey, bytes({0, 0x52}), true},
         KeyCase{"Delete", "Delete", kNone, kKey, bytes({0, 0x53}), true},
         KeyCase{"Backspace", "Backspace", kNone, kKey, bytes({8}), true},
-        KeyCase{"Tab", "Tab", kNone, kKey, bytes({9}), true},
-        KeyCase{"Shift+Tab", "Tab", kShift, kKey, bytes({0, 0x0F}), true},
+        // The program has no use for Tab: it moves the focus to the controls.
+        KeyCase{"Tab", "Tab", kNone, kNothing, "", false},
+        KeyCase{"Shift+Tab", "Tab", kShift, kNothing, "", false},
         // Function keys reach the program and the browser alike.
         KeyCase{"F1", "F1", kNone, kKey, bytes({0, 0x3B}), false},
         KeyCase{"F10", "F10", kNone, kKey, bytes({0, 0x44}), false},
