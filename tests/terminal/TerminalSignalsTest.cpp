@@ -74,6 +74,10 @@ TEST(TerminalSignals, AContinueBeforeTheStopLetsTheProgramGoOn) {
 TEST(TerminalSignals, AWaitingCtrlZStopsTheProgramInStopHere) {
   const pid_t child = fork();
   if (child == 0) {
+    // A group of its own, under this one: the kernel drops a stop signal
+    // sent into a group that no shell could continue (an orphaned one, as
+    // a test run's may be), and this child's group has this test above it.
+    setpgid(0, 0);
     TerminalSignals signals;
     if (!signals.install()) _exit(10);
     raise(SIGTSTP);
