@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "base/PrintableText.h"
 #include "apps/RecordCommandLine.h"
+#include "base/PrintableText.h"
 
 namespace ornament {
 namespace {
