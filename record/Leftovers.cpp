@@ -85,6 +85,12 @@ TemporaryLock::~TemporaryLock() {
 
 std::optional<pid_t> clearLeftovers(const std::string& folder, const std::string& prefix,
                                     const std::string& name) {
+#ifdef __EMSCRIPTEN__
+  // The web build's file system cannot tell a live run's temporary from a
+  // dead one's: its leftovers (of traces only, which nothing trips on) stay.
+  (void)folder, (void)prefix, (void)name;
+  return std::nullopt;
+#endif
   std::optional<pid_t> live;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, error)) {

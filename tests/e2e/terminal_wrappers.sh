@@ -120,7 +120,7 @@ pass "split: an arrow split by 50 ms did not end the program"
 # --- The progress bar in 40 columns ---
 bar_lines() { tm capture-pane -t bar -p | grep -c '%' || true; }
 start_shell bar 40 20
-tm send-keys -t bar "$record_bin --until 15s --video $work/bar.mp4; echo rec\"\"orded-\$?" Enter
+tm send-keys -t bar "$record_bin --until 25s --video $work/bar.mp4; echo rec\"\"orded-\$?" Enter
 most=0
 for _ in $(seq 600); do
   lines=$(bar_lines)
