@@ -150,7 +150,9 @@ CommandLineOption scaleOption(RecordOptions& options) {
   const std::string largest = std::to_string(kLargestImageScale);
   return {"--scale", "N",
           "enlarge every image by N, 1 to " + largest + ", with sharp pixels (default " +
-              std::to_string(kImageScale) + "; the\nvideo " + std::to_string(kVideoScale) + ")",
+              std::to_string(kImageScale) + "; the\nvideo " + std::to_string(kVideoScale) +
+              ", in square pixels " + std::to_string(kSquarePixelVideoScale) + ", 9:16 " +
+              std::to_string(kTallVideoScale) + ")",
           [&options, largest](std::string_view value) -> Status {
             options.scale = parseWholeNumber(value, 1, kLargestImageScale);
             if (!options.scale)

@@ -16,13 +16,14 @@ namespace ornament {
 inline constexpr Ticks kDefaultStopTicks = kTicksPerSecond * 405 / 10;  // 40.5 s
 
 // The enlargement of the images unless --scale says otherwise, of the video
-// (1280 x 800, shown 4:3), of the picture in a framed video (960 x 720) and
-// in a vertical one (640 x 480 in 720 x 1280, a feed's size that stays at
-// H.264 level 4.1 at 60 frames a second, where 1080 x 1920 needs 4.2), and
-// the largest --scale takes (a video of 2560 x 1600).
+// (1280 x 800, shown 4:3), of the picture of a video in square pixels,
+// framed or with --aspect (960 x 720), and of a vertical one's (640 x 480 in
+// 720 x 1280, a feed's size that stays at H.264 level 4.1 at 60 frames a
+// second, where 1080 x 1920 needs 4.2), and the largest --scale takes (a
+// video of 2560 x 1600).
 inline constexpr int kImageScale = 1;
 inline constexpr int kVideoScale = 4;
-inline constexpr int kFramedVideoScale = 3;
+inline constexpr int kSquarePixelVideoScale = 3;
 inline constexpr int kTallVideoScale = 2;
 inline constexpr int kTallVideoWidth = 720;
 inline constexpr int kLargestImageScale = 8;
@@ -48,8 +49,9 @@ struct RecordOptions {
   // (Video.h); framed or with --aspect, in square pixels with the rows
   // stretched 6/5, for the hosts that would not widen them.
   int videoScale() const {
-    if (!frame) return scale.value_or(kVideoScale);
-    return scale.value_or(*frame == FrameShape::Tall9x16 ? kTallVideoScale : kFramedVideoScale);
+    if (scale) return *scale;
+    if (frame == FrameShape::Tall9x16) return kTallVideoScale;
+    return frame || aspect ? kSquarePixelVideoScale : kVideoScale;
   }
   PageLook videoLook() const {
     return {{videoScale(), frame.has_value() || aspect},

@@ -30,6 +30,25 @@ std::array<Weighted, kColourCount> weightedColours() {
   return table;
 }
 
+// The most that a black pixel may show of its block's colour after decoding
+// in any channel, with room for the encoder's rounding below the 64 at which
+// an eye sees a coloured fringe on black.
+constexpr double kMostFringe = 40;
+
+// A block that mixes black with a colour: the colour's chroma as far as the
+// black pixels, decoded (BT.709, limited range: R = Y' + 1.793 V', G = Y' -
+// 0.213 U' - 0.533 V', B = Y' + 2.112 U'), stay below kMostFringe in every
+// channel. The dot keeps its hue, a little paler.
+void limitForBlack(std::int64_t& u, std::int64_t& v) {
+  const double du = double(u) - 128, dv = double(v) - 128;
+  const double channels[3] = {1.793 * dv, -0.213 * du - 0.533 * dv, 2.112 * du};
+  double keep = 1;
+  for (double channel : channels)
+    if (channel > kMostFringe) keep = std::fmin(keep, kMostFringe / channel);
+  u = 128 + std::llround(du * keep);
+  v = 128 + std::llround(dv * keep);
+}
+
 std::uint8_t clampByte(double value) {
   return static_cast<std::uint8_t>(std::lround(std::fmin(255, std::fmax(0, value))));
 }
@@ -73,9 +92,12 @@ Yuv420Image toYuv420(const IndexedImage& image) {
         v += colours[c].v;
       }
       // Rounded to nearest; chroma stays within 16..240, so no clamping.
+      std::int64_t blockU = (u + weight / 2) / weight, blockV = (v + weight / 2) / weight;
+      if (block[0] == 0 || block[1] == 0 || block[2] == 0 || block[3] == 0)
+        limitForBlack(blockU, blockV);
       const std::size_t at = std::size_t(by) * blocksWide + bx;
-      out.u[at] = std::uint8_t((u + weight / 2) / weight);
-      out.v[at] = std::uint8_t((v + weight / 2) / weight);
+      out.u[at] = std::uint8_t(blockU);
+      out.v[at] = std::uint8_t(blockV);
     }
   }
   return out;

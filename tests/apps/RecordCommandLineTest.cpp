@@ -138,6 +138,10 @@ TEST(RecordOptions, SharingOutputsTheirFramingAndStart) {
   EXPECT_EQ(tall.videoLook().width(), 720);
   EXPECT_EQ(tall.videoLook().height(), 1280);
   EXPECT_EQ(tall.videoLook().framing(), (Framing{720, 1280, 40, 400}));
+  // In square pixels, the rows stretched: 960 x 720 as the GIFs have it.
+  const auto square = *parse({"--video", "v.mp4", "--aspect"});
+  EXPECT_EQ(square.videoLook().width(), 960);
+  EXPECT_EQ(square.videoLook().height(), 720);
   const auto framed = *parse(
       {"--video", "v.mp4", "--frames", "f", "--frame", "16:9", "--from", "20.5s", "--aspect"});
   EXPECT_EQ(framed.frame, FrameShape::Wide16x9);

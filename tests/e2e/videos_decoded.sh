@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The recorder's videos as phones and players take them, judged by FFmpeg's
 # own tools (decoded_video.py): ffprobe's level (4.1 or lower for every
-# size up to a feed's) and size; the default video's fringe (of the pixels
-# black in the ideal frame, at most 0.5 % decode at 64 or more in a channel)
-# and its SSIM in rgb24 against the ideal frames (the 320 x 200 screens
-# enlarged by nearest neighbour: a mean of 0.95, no frame under 0.92), at
-# most 8 MB.
+# size up to a feed's) and size; the fringe of the default video and of the
+# 16:9 and 9:16 ones (of the pixels black in the ideal frame, at most 0.5 %
+# decode at 64 or more in a channel); the default video's SSIM in rgb24
+# against the ideal frames (the 320 x 200 screens enlarged by nearest
+# neighbour: a mean of 0.95, no frame under 0.92), and at most 8 MB.
 #
 #   videos_decoded.sh ORNAMENT_RECORD
 set -euo pipefail
@@ -41,6 +41,18 @@ echo "the default video: $bytes bytes, $figures"
 awk -v f="$(field "$figures" fringe)" 'BEGIN { exit !(f + 0 <= 0.5) }' || fail "fringes"
 awk -v m="$(field "$figures" ssim_mean)" -v w="$(field "$figures" ssim_worst)" \
   'BEGIN { exit !(m >= 0.95 && w >= 0.92) }' || fail "SSIM under 0.95 or a frame under 0.92"
+
+# The feeds' shapes, in square pixels, where a block can hold a dot and its
+# black neighbours: the black stays black there too (a second of a grown
+# ornament).
+"$recorder" --from 20s --until 21s --frames "$work/later"
+for shape in 16:9 9:16; do
+  "$recorder" --from 20s --until 21s --video "$work/later-$shape.mp4" --frame "$shape"
+  where=$(case $shape in 16:9) echo 960x720+160+0 ;; 9:16) echo 640x480+40+400 ;; esac)
+  figures=$(/usr/bin/python3 "$measure" "$work/later-$shape.mp4" "$work/later" "$where")
+  echo "$shape at 20 s: $figures"
+  awk -v f="$(field "$figures" fringe)" 'BEGIN { exit !(f + 0 <= 0.5) }' || fail "$shape: fringes"
+done
 
 # Each shape a feed wants, and the loop: level 4.1 or lower at its size.
 for shape in 4:3 16:9 1:1 9:16 loop; do

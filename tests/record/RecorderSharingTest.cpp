@@ -168,25 +168,39 @@ TEST_F(RecorderSharing, FramingsHoldThePictureWholeInTheMiddle) {
     EXPECT_EQ(decoded->width, framing.width) << name;
     EXPECT_EQ(decoded->height, framing.height) << name;
     EXPECT_EQ(decoded->frameCount, 60) << name;
-    // Each lit pixel's colour where the frames have it; black all around.
+    // Each lit pixel's colour where the frames have it, wherever its 2 x 2
+    // colour block is all its colour; the black beside the dots black, and
+    // all around.
     const auto& frame = decoded->kept.at(59);
-    int lit = 0, right = 0, bright = 0;
+    const auto colourAt = [&](int x, int y) {
+      return framed.pixels[std::size_t(y) * framed.width + x];
+    };
+    int whole = 0, right = 0, bright = 0, black = 0, fringe = 0;
     for (int y = 0; y < framed.height; ++y)
       for (int x = 0; x < framed.width; ++x) {
-        const int colour = framed.pixels[std::size_t(y) * framed.width + x];
+        const int colour = colourAt(x, y);
         const auto got = frame.at(x, y);
         const bool inside = x >= framing.left && x < framing.left + 960 && y >= framing.top &&
                             y < framing.top + 720;
         if (!inside) bright += std::max({got[0], got[1], got[2]}) > 24;
-        if (colour == 0) continue;
-        ++lit;
+        if (colour == 0) {
+          ++black;
+          fringe += std::max({got[0], got[1], got[2]}) >= 64;
+          continue;
+        }
+        const int left = x & ~1, top = y & ~1;
+        if (colourAt(left, top) != colour || colourAt(left + 1, top) != colour ||
+            colourAt(left, top + 1) != colour || colourAt(left + 1, top + 1) != colour)
+          continue;
+        ++whole;
         const Rgb& want = kPalette[colour];
         right += std::abs(got[0] - want.r) < 60 && std::abs(got[1] - want.g) < 60 &&
                  std::abs(got[2] - want.b) < 60;
       }
-    EXPECT_GT(lit, 1000) << name << ": a picture with dots to place";
-    EXPECT_GE(right, lit * 9 / 10) << name << ": " << right << " of " << lit;
+    EXPECT_GT(whole, 1000) << name << ": a picture with dots to place";
+    EXPECT_GE(right, whole * 9 / 10) << name << ": " << right << " of " << whole;
     EXPECT_EQ(bright, 0) << name;
+    EXPECT_LE(fringe * 200, black) << name << ": " << fringe << " of " << black << " black pixels";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "display/Palette.h"
@@ -29,25 +30,49 @@ void expectColour(const std::array<int, 3>& got, int colour, const std::string& 
   EXPECT_NEAR(got[2], want.b, kTolerance) << where;
 }
 
-TEST(Yuv420, ALoneDotKeepsItsColourWhateverItsPlaceInTheChromaBlock) {
-  // A one-pixel dot at each of the four places of a 2 x 2 block.
-  for (int place = 0; place < 4; ++place) {
-    IndexedImage image{4, 4, std::vector<std::uint8_t>(16, 0)};
-    const int x = 2 + place % 2, y = 2 + place / 2;
-    image.pixels[y * 4 + x] = kLightRed;
+// What a black pixel of a block decodes to, by the BT.709 limited-range
+// matrix players use: its brightness is black's, its colour the block's.
+std::array<double, 3> decodedBlack(int u, int v) {
+  const double du = u - 128, dv = v - 128;
+  return {1.793 * dv, -0.213 * du - 0.533 * dv, 2.112 * du};
+}
+
+TEST(Yuv420, ALoneDotKeepsItsHueAndTheBlackBesideItStaysBlack) {
+  // A one-pixel dot of each colour at each of the four places of a 2 x 2
+  // block.
+  for (int colour : {kLightRed, kLightBlue})
+    for (int place = 0; place < 4; ++place) {
+      IndexedImage image{4, 4, std::vector<std::uint8_t>(16, 0)};
+      const int x = 2 + place % 2, y = 2 + place / 2;
+      image.pixels[y * 4 + x] = std::uint8_t(colour);
+      const Yuv420Image yuv = toYuv420(image);
+      const YuvColour dot = toYuv(colour);
+      const std::string where = std::to_string(colour) + " at " + std::to_string(place);
+      EXPECT_NEAR(yuv.y[y * 4 + x], dot.y, 0.5) << where;
+      // The colour leans the dot's way, as far as black allows.
+      const double du = yuv.u[3] - 128.0, dv = yuv.v[3] - 128.0;
+      const double wantU = dot.u - 128, wantV = dot.v - 128;
+      EXPECT_GT(du * wantU + dv * wantV, 0.9 * std::hypot(du, dv) * std::hypot(wantU, wantV))
+          << where;
+      EXPECT_GT(std::hypot(du, dv), 15) << where << ": no colour left";
+      for (double channel : decodedBlack(yuv.u[3], yuv.v[3])) EXPECT_LT(channel, 48) << where;
+      // The black blocks stay colourless.
+      EXPECT_EQ(yuv.u[0], 128);
+      EXPECT_EQ(yuv.v[0], 128);
+    }
+}
+
+TEST(Yuv420, ABlockOfOneColourKeepsItWhole) {
+  for (int colour = 1; colour < kColourCount; ++colour) {
+    const IndexedImage image{2, 2, std::vector<std::uint8_t>(4, std::uint8_t(colour))};
     const Yuv420Image yuv = toYuv420(image);
-    const YuvColour red = toYuv(kLightRed);
-    EXPECT_NEAR(yuv.u[3], red.u, 0.5) << place;
-    EXPECT_NEAR(yuv.v[3], red.v, 0.5) << place;
-    EXPECT_NEAR(yuv.y[y * 4 + x], red.y, 0.5) << place;
-    // The black blocks stay colourless.
-    EXPECT_EQ(yuv.u[0], 128);
-    EXPECT_EQ(yuv.v[0], 128);
+    EXPECT_NEAR(yuv.u[0], toYuv(colour).u, 0.5) << colour;
+    EXPECT_NEAR(yuv.v[0], toYuv(colour).v, 0.5) << colour;
   }
 }
 
 TEST(Yuv420, TwoColoursInABlockMixByBrightness) {
-  IndexedImage image{2, 2, {kLightRed, kLightBlue, 0, 0}};
+  IndexedImage image{2, 2, {kLightRed, kLightBlue, kLightBlue, kLightRed}};
   const Yuv420Image yuv = toYuv420(image);
   const YuvColour red = toYuv(kLightRed), blue = toYuv(kLightBlue);
   // Red is the brighter: the mix leans its way, but lies between the two.
@@ -68,10 +93,12 @@ class VideoFile : public ::testing::Test {
 };
 
 // A lone dot of each colour on black, one screen pixel scaled as the video
-// scales it, survives 4:2:0 and the encoder.
+// scales it, survives 4:2:0 and the encoder: in its own colour where it
+// covers whole colour blocks (its middle at --scale 3 --aspect, all of it at
+// the default 4 x 4), and the black beside it stays black.
 TEST_F(VideoFile, LoneDotsDecodeInTheirOwnColours) {
-  for (int scale : {1, 3}) {
-    const ImageScale size{scale, true};
+  for (const auto& [scale, aspect] : {std::pair{1, true}, {3, true}, {4, false}}) {
+    const ImageScale size{scale, aspect};
     Page page{};
     page[100 * kScreenWidthPx + 101] = kLightRed;  // odd column, even row
     page[60 * kScreenWidthPx + 200] = kLightBlue;
@@ -97,9 +124,19 @@ TEST_F(VideoFile, LoneDotsDecodeInTheirOwnColours) {
         return frame.at(column * scale + scale / 2, (top + bottom) / 2);
       };
       const std::string where = "scale " + std::to_string(scale) + " frame " + std::to_string(k);
-      expectColour(middle(101, 100), kLightRed, where + " red");
-      expectColour(middle(200, 60), kLightBlue, where + " blue");
+      if (scale > 1) {
+        expectColour(middle(101, 100), kLightRed, where + " red");
+        expectColour(middle(200, 60), kLightBlue, where + " blue");
+      }
       expectColour(frame.at(10, 10), 0, where + " black");
+      // The pixels just left and right of each dot, on its top row.
+      for (const auto& [column, row] : {std::pair{101, 100}, {200, 60}}) {
+        int top = 0;
+        while (size.screenRow(top) < row) ++top;
+        for (int x : {column * scale - 1, column * scale + scale})
+          for (int channel : frame.at(x, top))
+            EXPECT_LT(channel, 64) << where << " beside the dot at " << column;
+      }
     }
   }
 }
