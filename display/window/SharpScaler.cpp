@@ -39,40 +39,88 @@ std::vector<SharpScaler::Sample> SharpScaler::samples(int picturePx, int pagePx,
   return result;
 }
 
-void SharpScaler::prepare(const PictureLayout& layout) {
-  if (layout == prepared_ && !across_.empty()) return;
+SharpScaler::Reach SharpScaler::reachOf(const std::vector<Sample>& samples, int pagePx) {
+  // The samples go along the page in order, so the picture pixels that take
+  // from page pixels [p, q] are those from the first whose second page pixel
+  // is p or later to the last whose first is q or earlier. (A picture
+  // smaller than the page takes nothing from some page pixels.)
+  const int picturePx = static_cast<int>(samples.size());
+  Reach reach{std::vector<int>(static_cast<std::size_t>(pagePx)),
+              std::vector<int>(static_cast<std::size_t>(pagePx))};
+  int d = 0;
+  for (int p = 0; p < pagePx; ++p) {
+    while (d < picturePx && samples[d].second < p) ++d;
+    reach.first[p] = d;
+  }
+  d = picturePx - 1;
+  for (int p = pagePx - 1; p >= 0; --p) {
+    while (d >= 0 && samples[d].first > p) --d;
+    reach.end[p] = d + 1;
+  }
+  return reach;
+}
+
+std::array<std::uint32_t, kColourCount> SharpScaler::argbByColour() {
+  std::array<std::uint32_t, kColourCount> argb{};
+  for (int c = 0; c < kColourCount; ++c) argb[c] = argbOf(c);
+  return argb;
+}
+
+bool SharpScaler::prepare(const PictureLayout& layout) {
+  if (layout == prepared_ && !across_.empty()) return false;
   across_ = samples(layout.widthPx, kScreenWidthPx, layout.scaleX);
   down_ = samples(layout.heightPx, kScreenHeightPx, layout.scaleY);
+  acrossReach_ = reachOf(across_, kScreenWidthPx);
+  downReach_ = reachOf(down_, kScreenHeightPx);
   rows_.resize(static_cast<std::size_t>(layout.widthPx) * kScreenHeightPx);
   prepared_ = layout;
+  return true;
 }
 
 void SharpScaler::scale(const Page& page, const PictureLayout& layout, std::uint32_t* pixels,
                         int pitchPx) {
-  if (layout.empty()) return;
-  prepare(layout);
+  scalePart(page, layout, PageRect{0, 0, kScreenWidthPx, kScreenHeightPx}, pixels, pitchPx);
+}
+
+SharpScaler::PictureRect SharpScaler::scalePart(const Page& page, const PictureLayout& layout,
+                                                const PageRect& part, std::uint32_t* pixels,
+                                                int pitchPx) {
+  if (layout.empty() || part.right <= part.left || part.bottom <= part.top) return {};
+  // A new layout has nothing of the old picture to keep.
+  const PageRect changed = prepare(layout) ? PageRect{0, 0, kScreenWidthPx, kScreenHeightPx} : part;
+  PictureRect shown;
+  shown.xPx = acrossReach_.first[changed.left];
+  shown.widthPx = acrossReach_.end[changed.right - 1] - shown.xPx;
+  shown.yPx = downReach_.first[changed.top];
+  shown.heightPx = downReach_.end[changed.bottom - 1] - shown.yPx;
+  if (shown.empty()) return {};
+
   const std::size_t width = static_cast<std::size_t>(layout.widthPx);
-  std::uint32_t argb[kColourCount];
-  for (int c = 0; c < kColourCount; ++c) argb[c] = argbOf(c);
-  for (int y = 0; y < kScreenHeightPx; ++y) {
+  const std::size_t from = static_cast<std::size_t>(shown.xPx);
+  const std::size_t to = from + static_cast<std::size_t>(shown.widthPx);
+  const std::uint32_t* argb = argb_.data();
+  // The changed page rows scaled across; the rows around them are as they were.
+  for (int y = changed.top; y < changed.bottom; ++y) {
     const std::uint8_t* line = &page[static_cast<std::size_t>(y) * kScreenWidthPx];
     std::uint32_t* row = &rows_[y * width];
-    for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t x = from; x < to; ++x) {
       const Sample& s = across_[x];
       const std::uint32_t first = argb[line[s.first] & (kColourCount - 1)];
       row[x] = s.weight ? blend(first, argb[line[s.second] & (kColourCount - 1)], s.weight) : first;
     }
   }
-  for (int y = 0; y < layout.heightPx; ++y, pixels += pitchPx) {
+  pixels += static_cast<std::ptrdiff_t>(shown.yPx) * pitchPx;
+  for (int y = shown.yPx; y < shown.yPx + shown.heightPx; ++y, pixels += pitchPx) {
     const Sample& s = down_[static_cast<std::size_t>(y)];
     const std::uint32_t* upper = &rows_[s.first * width];
     if (s.weight == 0) {
-      std::memcpy(pixels, upper, width * sizeof *pixels);
+      std::memcpy(pixels + from, upper + from, (to - from) * sizeof *pixels);
       continue;
     }
     const std::uint32_t* lower = &rows_[s.second * width];
-    for (std::size_t x = 0; x < width; ++x) pixels[x] = blend(upper[x], lower[x], s.weight);
+    for (std::size_t x = from; x < to; ++x) pixels[x] = blend(upper[x], lower[x], s.weight);
   }
+  return shown;
 }
 
 }  // namespace ornament
