@@ -19,8 +19,8 @@
 #include <string_view>
 #include <thread>
 
-#include "bench/PlaybackPages.h"
 #include "base/WholeNumber.h"
+#include "bench/PlaybackPages.h"
 #include "display/window/PagePixels.h"
 #include "display/window/WindowLayout.h"
 

@@ -34,6 +34,17 @@ class PageDamage {
   void clear();
 
   bool none() const { return !all_ && !any_; }
+  bool all() const { return all_; }
+
+  // A run of changed pixels in a row, with the small gaps taken along:
+  // columns [left, right).
+  struct Run {
+    int left, right;
+    friend bool operator==(const Run&, const Run&) = default;
+  };
+  // The runs of row y, left to right, appended to `runs` (all of the row's
+  // pixels when everything is changed).
+  void appendRuns(int y, std::vector<Run>& runs) const;
   // The changed pixels as rectangles that do not overlap, top to bottom: the
   // runs of changed pixels of each row, each lengthened down over the rows
   // below that have a run of the same columns (the whole page, when all is
@@ -41,8 +52,12 @@ class PageDamage {
   std::vector<PageRect> rects() const;
 
  private:
+  static constexpr int kWordsPerRow = (kScreenWidthPx + 63) / 64;
+  // The first changed pixel of row y at x or after it; kScreenWidthPx if none.
+  int nextChanged(int y, int x) const;
+
   bool all_ = true, any_ = false;
-  std::vector<std::uint8_t> changed_;     // by pixel
+  std::vector<std::uint64_t> changed_;    // a bit for each pixel, row by row
   std::vector<std::uint8_t> rowChanged_;  // by row
 };
 

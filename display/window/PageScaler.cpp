@@ -170,20 +170,20 @@ bool PageScaler::drawOnCpu(const PictureLayout& layout) {
     picture = static_cast<std::uint32_t*>(pixels);
     pitchPx = pitchBytes / int(sizeof(std::uint32_t));
   }
-  PartsShown parts;
-  for (const PageRect& changed : damage_.rects())
-    parts.add(changed, sharpScaler_.scalePart(*page_, layout, changed, picture, pitchPx));
+  const std::vector<SharpScaler::PictureRect> parts =
+      sharpScaler_.scaleChanged(*page_, layout, damage_, picture, pitchPx);
   if (surface) {
     if (whole) clearAroundPicture(surface, layout);
-    parts.appendTo(shownParts_, layout.xPx, layout.yPx);
+    for (const SharpScaler::PictureRect& part : parts)
+      shownParts_.push_back(
+          SDL_Rect{layout.xPx + part.xPx, layout.yPx + part.yPx, part.widthPx, part.heightPx});
   } else {
     SDL_UnlockTexture(pictureTexture_);
     if (whole) clearTarget();
-    std::vector<SDL_Rect> copies;
-    parts.appendTo(copies, 0, 0);
-    for (const SDL_Rect& part : copies) {
-      const SDL_Rect to{layout.xPx + part.x, layout.yPx + part.y, part.w, part.h};
-      SDL_RenderCopy(renderer_, pictureTexture_, &part, &to);
+    for (const SharpScaler::PictureRect& part : parts) {
+      const SDL_Rect from{part.xPx, part.yPx, part.widthPx, part.heightPx};
+      const SDL_Rect to{layout.xPx + part.xPx, layout.yPx + part.yPx, part.widthPx, part.heightPx};
+      SDL_RenderCopy(renderer_, pictureTexture_, &from, &to);
     }
   }
   damage_.clear();
@@ -212,22 +212,6 @@ void PageScaler::present() {
   }
   shownParts_.clear();
   wholeToShow_ = false;
-}
-
-void PageScaler::PartsShown::add(const PageRect& changed, const SharpScaler::PictureRect& part) {
-  if (part.empty()) return;
-  SDL_Rect& band = bands_[static_cast<std::size_t>(changed.top / kBandHeightPx)];
-  if (band.w == 0) {
-    band = SDL_Rect{part.xPx, part.yPx, part.widthPx, part.heightPx};
-    return;
-  }
-  SDL_Rect added{part.xPx, part.yPx, part.widthPx, part.heightPx};
-  SDL_UnionRect(&band, &added, &band);
-}
-
-void PageScaler::PartsShown::appendTo(std::vector<SDL_Rect>& rects, int xPx, int yPx) const {
-  for (const SDL_Rect& band : bands_)
-    if (band.w > 0) rects.push_back(SDL_Rect{band.x + xPx, band.y + yPx, band.w, band.h});
 }
 
 }  // namespace ornament

@@ -62,20 +62,6 @@ class PageScaler {
   bool drawOnCpu(const PictureLayout& layout);
   bool makePictureTexture(const PictureLayout& layout);
 
-  // The parts of the picture that a draw changed, gathered into one
-  // rectangle for each band of page rows: a few rectangles to copy or send
-  // rather than thousands of small ones.
-  class PartsShown {
-   public:
-    void add(const PageRect& changed, const SharpScaler::PictureRect& part);
-    // Appends the rectangles, moved by (xPx, yPx).
-    void appendTo(std::vector<SDL_Rect>& rects, int xPx, int yPx) const;
-
-   private:
-    static constexpr int kBandHeightPx = 8;
-    std::array<SDL_Rect, kScreenHeightPx / kBandHeightPx> bands_{};
-  };
-
   SDL_Renderer* renderer_;
   // On the software renderer: the page last uploaded, what of it the window
   // does not show yet, and the picture scaled from it at the size of the

@@ -18,6 +18,12 @@ std::uint32_t blend(std::uint32_t p, std::uint32_t q, int weight) {
   return 0xFF000000u | redBlue | green;
 }
 
+// Blends two rows into a third over columns [from, to).
+void blendSpan(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower, int from,
+               int to, int weight) {
+  for (int x = from; x < to; ++x) out[x] = blend(upper[x], lower[x], weight);
+}
+
 }  // namespace
 
 std::vector<SharpScaler::Sample> SharpScaler::samples(int picturePx, int pagePx, int scale) {
@@ -79,48 +85,109 @@ bool SharpScaler::prepare(const PictureLayout& layout) {
 
 void SharpScaler::scale(const Page& page, const PictureLayout& layout, std::uint32_t* pixels,
                         int pitchPx) {
-  scalePart(page, layout, PageRect{0, 0, kScreenWidthPx, kScreenHeightPx}, pixels, pitchPx);
+  PageDamage all;
+  scaleChanged(page, layout, all, pixels, pitchPx);
 }
 
-SharpScaler::PictureRect SharpScaler::scalePart(const Page& page, const PictureLayout& layout,
-                                                const PageRect& part, std::uint32_t* pixels,
-                                                int pitchPx) {
-  if (layout.empty() || part.right <= part.left || part.bottom <= part.top) return {};
+std::vector<SharpScaler::PictureRect> SharpScaler::scaleChanged(const Page& page,
+                                                                const PictureLayout& layout,
+                                                                const PageDamage& damage,
+                                                                std::uint32_t* pixels,
+                                                                int pitchPx) {
+  std::vector<PictureRect> bands;
+  if (layout.empty()) return bands;
   // A new layout has nothing of the old picture to keep.
-  const PageRect changed = prepare(layout) ? PageRect{0, 0, kScreenWidthPx, kScreenHeightPx} : part;
-  PictureRect shown;
-  shown.xPx = acrossReach_.first[changed.left];
-  shown.widthPx = acrossReach_.end[changed.right - 1] - shown.xPx;
-  shown.yPx = downReach_.first[changed.top];
-  shown.heightPx = downReach_.end[changed.bottom - 1] - shown.yPx;
-  if (shown.empty()) return {};
+  const bool whole = prepare(layout) || damage.all();
+  remade_.resize(kScreenHeightPx);
+  for (int y = 0; y < kScreenHeightPx; ++y) {
+    runs_.clear();
+    if (whole) {
+      runs_.push_back(PageDamage::Run{0, kScreenWidthPx});
+    } else {
+      damage.appendRuns(y, runs_);
+    }
+    scaleRowAcross(page, y, runs_);
+  }
+  scaleDown(pixels, pitchPx, bands);
+  return bands;
+}
 
-  const std::size_t width = static_cast<std::size_t>(layout.widthPx);
-  const std::size_t from = static_cast<std::size_t>(shown.xPx);
-  const std::size_t to = from + static_cast<std::size_t>(shown.widthPx);
-  const std::uint32_t* argb = argb_.data();
-  // The changed page rows scaled across; the rows around them are as they were.
-  for (int y = changed.top; y < changed.bottom; ++y) {
-    const std::uint8_t* line = &page[static_cast<std::size_t>(y) * kScreenWidthPx];
-    std::uint32_t* row = &rows_[y * width];
-    for (std::size_t x = from; x < to; ++x) {
-      const Sample& s = across_[x];
-      const std::uint32_t first = argb[line[s.first] & (kColourCount - 1)];
-      row[x] = s.weight ? blend(first, argb[line[s.second] & (kColourCount - 1)], s.weight) : first;
+void SharpScaler::scaleRowAcross(const Page& page, int y,
+                                 const std::vector<PageDamage::Run>& runs) {
+  std::vector<Span>& remade = remade_[static_cast<std::size_t>(y)];
+  remade.clear();
+  const std::size_t width = static_cast<std::size_t>(prepared_.widthPx);
+  const std::uint8_t* line = &page[static_cast<std::size_t>(y) * kScreenWidthPx];
+  std::uint32_t* row = &rows_[y * width];
+  for (const PageDamage::Run& run : runs) {
+    int from = acrossReach_.first[run.left];
+    const int to = acrossReach_.end[run.right - 1];
+    // Runs whose picture columns touch are one span: made once.
+    if (!remade.empty() && remade.back().right >= from) from = remade.back().right;
+    if (from >= to) continue;
+    for (int x = from; x < to; ++x) {
+      const Sample& s = across_[static_cast<std::size_t>(x)];
+      const std::uint32_t first = argb_[line[s.first] & (kColourCount - 1)];
+      row[x] =
+          s.weight ? blend(first, argb_[line[s.second] & (kColourCount - 1)], s.weight) : first;
+    }
+    if (!remade.empty() && remade.back().right == from) {
+      remade.back().right = to;
+    } else {
+      remade.push_back(Span{from, to});
     }
   }
-  pixels += static_cast<std::ptrdiff_t>(shown.yPx) * pitchPx;
-  for (int y = shown.yPx; y < shown.yPx + shown.heightPx; ++y, pixels += pitchPx) {
+}
+
+void SharpScaler::scaleDown(std::uint32_t* pixels, int pitchPx, std::vector<PictureRect>& bands) {
+  const std::size_t width = static_cast<std::size_t>(prepared_.widthPx);
+  struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+  std::vector<Box> boxes(kScreenHeightPx / kBandHeightPx + 1);
+  for (int y = 0; y < prepared_.heightPx; ++y, pixels += pitchPx) {
     const Sample& s = down_[static_cast<std::size_t>(y)];
-    const std::uint32_t* upper = &rows_[s.first * width];
-    if (s.weight == 0) {
-      std::memcpy(pixels + from, upper + from, (to - from) * sizeof *pixels);
-      continue;
+    const std::vector<Span>& upperSpans = remade_[static_cast<std::size_t>(s.first)];
+    const std::vector<Span>* lowerSpans =
+        s.weight ? &remade_[static_cast<std::size_t>(s.second)] : nullptr;
+    if (upperSpans.empty() && (!lowerSpans || lowerSpans->empty())) continue;
+    // The columns remade in either page row that this row takes from.
+    const std::vector<Span>* spans = &upperSpans;
+    if (lowerSpans && !lowerSpans->empty()) {
+      both_.clear();
+      std::merge(upperSpans.begin(), upperSpans.end(), lowerSpans->begin(), lowerSpans->end(),
+                 std::back_inserter(both_),
+                 [](const Span& a, const Span& b) { return a.left < b.left; });
+      std::size_t kept = 0;
+      for (const Span& span : both_) {
+        if (kept > 0 && both_[kept - 1].right >= span.left) {
+          both_[kept - 1].right = std::max(both_[kept - 1].right, span.right);
+        } else {
+          both_[kept++] = span;
+        }
+      }
+      both_.resize(kept);
+      spans = &both_;
     }
+    const std::uint32_t* upper = &rows_[s.first * width];
     const std::uint32_t* lower = &rows_[s.second * width];
-    for (std::size_t x = from; x < to; ++x) pixels[x] = blend(upper[x], lower[x], s.weight);
+    for (const Span& span : *spans) {
+      if (s.weight == 0) {
+        std::memcpy(pixels + span.left, upper + span.left,
+                    static_cast<std::size_t>(span.right - span.left) * sizeof *pixels);
+      } else {
+        blendSpan(pixels, upper, lower, span.left, span.right, s.weight);
+      }
+    }
+    Box& box = boxes[static_cast<std::size_t>(s.first / kBandHeightPx)];
+    if (box.right == 0) box = Box{spans->front().left, y, spans->back().right, y + 1};
+    box.left = std::min(box.left, spans->front().left);
+    box.right = std::max(box.right, spans->back().right);
+    box.bottom = y + 1;
   }
-  return shown;
+  for (const Box& box : boxes)
+    if (box.right > box.left)
+      bands.push_back(PictureRect{box.left, box.top, box.right - box.left, box.bottom - box.top});
 }
 
 }  // namespace ornament

@@ -33,13 +33,15 @@ class SharpScaler {
   // each `pitchPx` pixels apart (at least widthPx).
   void scale(const Page& page, const PictureLayout& layout, std::uint32_t* pixels, int pitchPx);
 
-  // Writes into the same picture only the pixels that show page pixels of
-  // `changed`, and gives their rectangle. The rest of the picture must be
-  // as this scaler last made it; the page may differ from the page then
-  // only in `changed` and in the parts still to be given in calls that
-  // follow. With a layout other than the last, the whole picture is made.
-  PictureRect scalePart(const Page& page, const PictureLayout& layout, const PageRect& changed,
-                        std::uint32_t* pixels, int pitchPx);
+  // Brings the same picture up to date with `page` where `damage` says the
+  // page changed since this scaler last made the picture: only the picture
+  // pixels that show changed page pixels are made again. With a layout
+  // other than the last, the whole picture is made. Gives what was written,
+  // as one rectangle for each band of kBandHeightPx page rows that changed.
+  std::vector<PictureRect> scaleChanged(const Page& page, const PictureLayout& layout,
+                                        const PageDamage& damage, std::uint32_t* pixels,
+                                        int pitchPx);
+  static constexpr int kBandHeightPx = 8;
 
  private:
   // Where a picture pixel takes its colour from, along one axis: page
@@ -62,7 +64,16 @@ class SharpScaler {
   PictureLayout prepared_{};
   std::vector<Sample> across_, down_;
   Reach acrossReach_, downReach_;
+  // The page rows scaled across where `runs` say, and the picture columns
+  // made anew, by page row (left to right, apart).
+  using Span = PageDamage::Run;
+  void scaleRowAcross(const Page& page, int y, const std::vector<PageDamage::Run>& runs);
+  void scaleDown(std::uint32_t* pixels, int pitchPx, std::vector<PictureRect>& bands);
+
   std::vector<std::uint32_t> rows_;  // each page row scaled across
+  std::vector<std::vector<Span>> remade_;
+  std::vector<PageDamage::Run> runs_;
+  std::vector<Span> both_;
 };
 
 }  // namespace ornament

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -45,9 +46,8 @@ TEST(SharpScaler, APictureMadeInPartsIsTheWholePictureOfTheLastPage) {
       PageDamage damage;
       damage.clear();
       damage.noteChange(page, next);
-      for (const PageRect& changed : damage.rects()) {
-        const SharpScaler::PictureRect part =
-            inParts.scalePart(next, layout, changed, parts.data(), pitchPx);
+      for (const SharpScaler::PictureRect& part :
+           inParts.scaleChanged(next, layout, damage, parts.data(), pitchPx)) {
         ASSERT_GE(part.xPx, 0);
         ASSERT_GE(part.yPx, 0);
         ASSERT_LE(part.xPx + part.widthPx, layout.widthPx);
@@ -66,9 +66,9 @@ TEST(SharpScaler, APictureMadeInPartsIsTheWholePictureOfTheLastPage) {
   }
 }
 
-// The rectangle a part gives holds every picture pixel that shows the
-// changed page pixels: outside it nothing changes.
-TEST(SharpScaler, APartChangesNothingOutsideTheRectangleItGives) {
+// The rectangles given hold every picture pixel that shows the changed
+// page pixels: outside them nothing changes.
+TEST(SharpScaler, NothingChangesOutsideTheRectanglesGiven) {
   std::mt19937 random(3);
   const PictureLayout layout = layOutWindowPicture(1000, 700);
   const Page page = randomPage(random);
@@ -77,18 +77,25 @@ TEST(SharpScaler, APartChangesNothingOutsideTheRectangleItGives) {
   scaler.scale(page, layout, before.data(), layout.widthPx);
   Page next = page;
   next[100 * kScreenWidthPx + 160] ^= 7;
+  next[101 * kScreenWidthPx + 10] ^= 3;  // the same band of rows
+  next[199 * kScreenWidthPx + 319] ^= 1;
+  PageDamage damage;
+  damage.clear();
+  damage.noteChange(page, next);
   std::vector<std::uint32_t> after = before;
-  const SharpScaler::PictureRect part =
-      scaler.scalePart(next, layout, PageRect{160, 100, 161, 101}, after.data(), layout.widthPx);
-  ASSERT_FALSE(part.empty());
+  const std::vector<SharpScaler::PictureRect> parts =
+      scaler.scaleChanged(next, layout, damage, after.data(), layout.widthPx);
+  ASSERT_EQ(parts.size(), 2u);
   std::vector<std::uint32_t> whole(before.size());
   SharpScaler().scale(next, layout, whole.data(), layout.widthPx);
   int changedInside = 0;
   for (int y = 0; y < layout.heightPx; ++y)
     for (int x = 0; x < layout.widthPx; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * layout.widthPx + x;
-      const bool inside = x >= part.xPx && x < part.xPx + part.widthPx && y >= part.yPx &&
-                          y < part.yPx + part.heightPx;
+      const bool inside = std::any_of(parts.begin(), parts.end(), [&](const auto& part) {
+        return x >= part.xPx && x < part.xPx + part.widthPx && y >= part.yPx &&
+               y < part.yPx + part.heightPx;
+      });
       if (!inside) {
         ASSERT_EQ(before[i], whole[i]) << x << "," << y;
       }
