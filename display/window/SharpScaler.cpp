@@ -18,6 +18,12 @@ std::uint32_t blend(std::uint32_t p, std::uint32_t q, int weight) {
   return 0xFF000000u | redBlue | green;
 }
 
+// Copies a row's columns [from, to): a few dozen pixels at a time, in the
+// loop itself rather than through memcpy, whose call costs as much here.
+void copySpan(std::uint32_t* out, const std::uint32_t* in, int from, int to) {
+  for (int x = from; x < to; ++x) out[x] = in[x];
+}
+
 // Blends two rows into a third over columns [from, to).
 void blendSpan(std::uint32_t* out, const std::uint32_t* upper, const std::uint32_t* lower, int from,
                int to, int weight) {
@@ -173,8 +179,7 @@ void SharpScaler::scaleDown(std::uint32_t* pixels, int pitchPx, std::vector<Pict
     const std::uint32_t* lower = &rows_[s.second * width];
     for (const Span& span : *spans) {
       if (s.weight == 0) {
-        std::memcpy(pixels + span.left, upper + span.left,
-                    static_cast<std::size_t>(span.right - span.left) * sizeof *pixels);
+        copySpan(pixels, upper, span.left, span.right);
       } else {
         blendSpan(pixels, upper, lower, span.left, span.right, s.weight);
       }
