@@ -203,8 +203,8 @@ void PageScaler::present() {
     SDL_RenderPresent(renderer_);
     return;
   }
-  // Only what changed goes to the window system; a present with nothing new
-  // (the window was uncovered) shows it all again.
+  // Only what changed goes to the window system, unless it lost what it
+  // showed; a present with nothing new shows it all again.
   if (wholeToShow_ || shownParts_.empty()) {
     SDL_UpdateWindowSurface(window);
   } else {

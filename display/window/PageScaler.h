@@ -46,6 +46,9 @@ class PageScaler {
   // The renderer lost what it had drawn into textures, or the window what
   // was drawn into it (a window of a new size, say): draw it again.
   void targetsLost() { scaledStale_ = windowStale_ = true; }
+  // The window system lost what the window showed (it was uncovered, or
+  // mapped again): the next present shows all of it again.
+  void exposed() { wholeToShow_ = true; }
   // The renderer lost every texture: make them anew. The page must be
   // uploaded again.
   void texturesLost();

@@ -318,6 +318,7 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          scaler_->exposed();
           pacer_.changed();
           break;
         default:
