@@ -19,8 +19,8 @@
 #include <string_view>
 #include <thread>
 
-#include "bench/DrawnPages.h"
 #include "base/WholeNumber.h"
+#include "bench/DrawnPages.h"
 #include "display/window/PagePixels.h"
 #include "display/window/WindowLayout.h"
 

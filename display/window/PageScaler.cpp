@@ -1,5 +1,7 @@
 #include "display/window/PageScaler.h"
 
+#include <vector>
+
 #include "display/window/PagePixels.h"
 
 namespace ornament {
@@ -37,8 +39,8 @@ void PageScaler::texturesLost() {
 
 void PageScaler::upload(const Page& page) {
   if (onCpu_) {
+    damage_.noteChange(*page_, page);
     *page_ = page;
-    scaledStale_ = true;
   } else {
     uploadTexture(page);
   }
@@ -53,16 +55,34 @@ void PageScaler::uploadTexture(const Page& page) {
   scaledStale_ = true;
 }
 
+void PageScaler::clearTarget() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+}
+
+void PageScaler::clearAroundPicture(SDL_Surface* window, const PictureLayout& p) {
+  const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
+  const int right = p.xPx + p.widthPx, bottom = p.yPx + p.heightPx;
+  const SDL_Rect bars[] = {{0, 0, window->w, p.yPx},
+                           {0, bottom, window->w, window->h - bottom},
+                           {0, p.yPx, p.xPx, p.heightPx},
+                           {right, p.yPx, window->w - right, p.heightPx}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
+}
+
 void PageScaler::draw(const PictureLayout& layout) {
+  if (onCpu_) {
+    if (!layout.empty() && pageTexture_ && drawOnCpu(layout)) return;
+    // No texture of the picture's size: the renderer scales; and the window's
+    // pixels are no longer those of the picture texture.
+    uploadTexture(*page_);
+    windowStale_ = true;
+    intoWindow_ = false;
+  }
+  clearTarget();
   if (layout.empty() || !pageTexture_) return;
   const SDL_Rect picture{layout.xPx, layout.yPx, layout.widthPx, layout.heightPx};
-  if (onCpu_) {
-    if (SDL_Texture* scaled = scaledOnCpu(layout)) {
-      SDL_RenderCopy(renderer_, scaled, nullptr, &picture);
-      return;
-    }
-    uploadTexture(*page_);  // no texture of the picture's size: the renderer scales
-  }
   // Exact whole-number sizes need no second pass; and if the intermediate
   // cannot be had, nearest neighbour alone still shows every pixel.
   SDL_Texture* source = layout.exact() ? pageTexture_ : scaledPage(layout);
@@ -96,29 +116,102 @@ SDL_Texture* PageScaler::scaledPage(const PictureLayout& layout) {
 
 namespace ornament {
 
-SDL_Texture* PageScaler::scaledOnCpu(const PictureLayout& layout) {
-  if (!pictureTexture_ || pictureLayout_.widthPx != layout.widthPx ||
-      pictureLayout_.heightPx != layout.heightPx) {
-    if (pictureTexture_) SDL_DestroyTexture(pictureTexture_);
-    // No alpha: copying it is a plain copy into the window's pixels.
-    pictureTexture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                          layout.widthPx, layout.heightPx);
-    if (!pictureTexture_) return nullptr;
-    SDL_SetTextureBlendMode(pictureTexture_, SDL_BLENDMODE_NONE);
-    scaledStale_ = true;
+bool PageScaler::makePictureTexture(const PictureLayout& layout) {
+  if (pictureTexture_ && pictureLayout_.widthPx == layout.widthPx &&
+      pictureLayout_.heightPx == layout.heightPx)
+    return true;
+  if (pictureTexture_) SDL_DestroyTexture(pictureTexture_);
+  // No alpha: copying it is a plain copy into the window's pixels.
+  pictureTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, layout.widthPx, layout.heightPx);
+  if (!pictureTexture_) return false;
+  SDL_SetTextureBlendMode(pictureTexture_, SDL_BLENDMODE_NONE);
+  windowStale_ = true;
+  return true;
+}
+
+SDL_Surface* PageScaler::windowSurface() const {
+  // The software renderer of a window draws into the window's own pixels:
+  // written there, the picture needs no copy. (A renderer of a surface has
+  // no window; a window of another pixel format takes the copy, which
+  // converts.)
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!surface || SDL_MUSTLOCK(surface)) return nullptr;
+  const Uint32 format = surface->format->format;
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ? surface : nullptr;
+}
+
+bool PageScaler::drawOnCpu(const PictureLayout& layout) {
+  SDL_Surface* surface = windowSurface();
+  if (!surface && !makePictureTexture(layout)) return false;
+  int widthPx = 0, heightPx = 0;
+  SDL_GetRendererOutputSize(renderer_, &widthPx, &heightPx);
+  // The window's pixels and the picture texture keep what was drawn into
+  // them, until the window gets new pixels (a new size, say).
+  const void* target = surface ? surface->pixels : pictureTexture_;
+  const bool whole = windowStale_ || !(pictureLayout_ == layout) || widthPx != targetWidthPx_ ||
+                     heightPx != targetHeightPx_ || target != target_;
+  if (whole) {
+    damage_.markAll();
+    shownParts_.clear();
   }
-  if (scaledStale_ || !(pictureLayout_ == layout)) {
+  if (damage_.none()) return true;
+
+  std::uint32_t* picture = nullptr;
+  int pitchPx = 0;
+  if (surface) {
+    pitchPx = surface->pitch / int(sizeof(std::uint32_t));
+    picture = static_cast<std::uint32_t*>(surface->pixels) + layout.yPx * pitchPx + layout.xPx;
+  } else {
     void* pixels = nullptr;
     int pitchBytes = 0;
-    if (SDL_LockTexture(pictureTexture_, nullptr, &pixels, &pitchBytes) != 0) return nullptr;
-    sharpScaler_.scale(*page_, layout, static_cast<std::uint32_t*>(pixels),
-                       pitchBytes / int(sizeof(std::uint32_t)));
-    SDL_UnlockTexture(pictureTexture_);
-    pictureLayout_ = layout;
-    scaledStale_ = false;
+    if (SDL_LockTexture(pictureTexture_, nullptr, &pixels, &pitchBytes) != 0) return false;
+    picture = static_cast<std::uint32_t*>(pixels);
+    pitchPx = pitchBytes / int(sizeof(std::uint32_t));
   }
-  return pictureTexture_;
+  const std::vector<SharpScaler::PictureRect> parts =
+      sharpScaler_.scaleChanged(*page_, layout, damage_, picture, pitchPx);
+  if (surface) {
+    if (whole) clearAroundPicture(surface, layout);
+    for (const SharpScaler::PictureRect& part : parts)
+      shownParts_.push_back(
+          SDL_Rect{layout.xPx + part.xPx, layout.yPx + part.yPx, part.widthPx, part.heightPx});
+  } else {
+    SDL_UnlockTexture(pictureTexture_);
+    if (whole) clearTarget();
+    for (const SharpScaler::PictureRect& part : parts) {
+      const SDL_Rect from{part.xPx, part.yPx, part.widthPx, part.heightPx};
+      const SDL_Rect to{layout.xPx + part.xPx, layout.yPx + part.yPx, part.widthPx, part.heightPx};
+      SDL_RenderCopy(renderer_, pictureTexture_, &from, &to);
+    }
+  }
+  damage_.clear();
+  pictureLayout_ = layout;
+  targetWidthPx_ = widthPx;
+  targetHeightPx_ = heightPx;
+  target_ = target;
+  intoWindow_ = surface != nullptr;
+  wholeToShow_ = wholeToShow_ || whole;
+  windowStale_ = false;
+  return true;
+}
+
+void PageScaler::present() {
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  if (!intoWindow_ || !window) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // Only what changed goes to the window system, unless it lost what it
+  // showed; a present with nothing new shows it all again.
+  if (wholeToShow_ || shownParts_.empty()) {
+    SDL_UpdateWindowSurface(window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window, shownParts_.data(), static_cast<int>(shownParts_.size()));
+  }
+  shownParts_.clear();
+  wholeToShow_ = false;
 }
 
 }  // namespace ornament

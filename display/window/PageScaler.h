@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "display/Screen.h"
+#include "display/window/PageDamage.h"
 #include "display/window/SharpScaler.h"
 #include "display/window/WindowLayout.h"
 
@@ -16,8 +19,11 @@ namespace ornament {
 // picture's size with linear filtering (see PictureLayout). A GPU does both
 // passes; on SDL's software renderer, whose own linear stretch costs more than
 // everything else a frame does, SharpScaler does them at once, and the
-// renderer only copies the finished picture. It owns its textures; the
-// renderer must outlive it.
+// renderer only copies the finished picture. There, where the window keeps
+// what was drawn into it, a picture is drawn in full only when the window's
+// size or the layout changed or the renderer lost its drawing; otherwise
+// only the parts of the page that changed are scaled and copied again (see
+// PageDamage). It owns its textures; the renderer must outlive it.
 class PageScaler {
  public:
   explicit PageScaler(SDL_Renderer* renderer);
@@ -30,11 +36,19 @@ class PageScaler {
 
   // Takes a new page; the intermediate is redrawn when next needed.
   void upload(const Page& page);
-  // Draws the last page uploaded into the current render target.
+  // Draws the last page uploaded into the current render target, with black
+  // around the picture.
   void draw(const PictureLayout& layout);
+  // Shows what was drawn: SDL_RenderPresent, or where the picture was
+  // written into the window's own pixels, only the parts that changed.
+  void present();
 
-  // The renderer lost what it had drawn into textures: draw it again.
-  void targetsLost() { scaledStale_ = true; }
+  // The renderer lost what it had drawn into textures, or the window what
+  // was drawn into it (a window of a new size, say): draw it again.
+  void targetsLost() { scaledStale_ = windowStale_ = true; }
+  // The window system lost what the window showed (it was uncovered, or
+  // mapped again): the next present shows all of it again.
+  void exposed() { wholeToShow_ = true; }
   // The renderer lost every texture: make them anew. The page must be
   // uploaded again.
   void texturesLost();
@@ -42,17 +56,32 @@ class PageScaler {
  private:
   bool createPageTexture();
   void uploadTexture(const Page& page);
+  void clearTarget();
+  static void clearAroundPicture(SDL_Surface* window, const PictureLayout& layout);
   SDL_Texture* scaledPage(const PictureLayout& layout);
-  SDL_Texture* scaledOnCpu(const PictureLayout& layout);
+  // The window's pixels, where the picture can be written straight in.
+  SDL_Surface* windowSurface() const;
+  // False when there is nothing of the picture's size to draw it into.
+  bool drawOnCpu(const PictureLayout& layout);
+  bool makePictureTexture(const PictureLayout& layout);
 
   SDL_Renderer* renderer_;
-  // On the software renderer: the page last uploaded, and the picture scaled
-  // from it at the size of the texture below.
+  // On the software renderer: the page last uploaded, what of it the window
+  // does not show yet, and the picture scaled from it at the size of the
+  // texture below, for the window of the size below.
   bool onCpu_ = false;
   std::unique_ptr<Page> page_;
+  PageDamage damage_;
   SharpScaler sharpScaler_;
   SDL_Texture* pictureTexture_ = nullptr;
   PictureLayout pictureLayout_{};
+  int targetWidthPx_ = 0, targetHeightPx_ = 0;
+  const void* target_ = nullptr;  // the pixels drawn into: the window's or the texture
+  bool windowStale_ = true;       // the window's pixels are not the picture's
+  // Drawn straight into the window's pixels: what is still to be shown.
+  bool intoWindow_ = false;
+  bool wholeToShow_ = false;
+  std::vector<SDL_Rect> shownParts_;
   // The page as it was last uploaded: 320 x 200, drawn with nearest neighbour.
   SDL_Texture* pageTexture_ = nullptr;
   // The page blown up by whole numbers, for the second, linear pass.

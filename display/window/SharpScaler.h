@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "display/Screen.h"
+#include "display/window/PageDamage.h"
 #include "display/window/WindowLayout.h"
 
 namespace ornament {
@@ -15,11 +17,31 @@ namespace ornament {
 // pixels across and two down, so it is computed from the page directly, and
 // rows that come from one page row are copied. The result is the picture's
 // pixels, 0xAARRGGBB, opaque.
+//
+// A picture can also be brought up to date in part: where only some page
+// pixels changed, only the picture pixels that show them are made again, the
+// same as the whole picture would have them.
 class SharpScaler {
  public:
+  // A rectangle of the picture's pixels, from its top left.
+  struct PictureRect {
+    int xPx = 0, yPx = 0, widthPx = 0, heightPx = 0;
+    bool empty() const { return widthPx <= 0 || heightPx <= 0; }
+  };
+
   // Writes the picture of `layout` for `page` into `pixels`: heightPx rows,
   // each `pitchPx` pixels apart (at least widthPx).
   void scale(const Page& page, const PictureLayout& layout, std::uint32_t* pixels, int pitchPx);
+
+  // Brings the same picture up to date with `page` where `damage` says the
+  // page changed since this scaler last made the picture: only the picture
+  // pixels that show changed page pixels are made again. With a layout
+  // other than the last, the whole picture is made. Gives what was written,
+  // as one rectangle for each band of kBandHeightPx page rows that changed.
+  std::vector<PictureRect> scaleChanged(const Page& page, const PictureLayout& layout,
+                                        const PageDamage& damage, std::uint32_t* pixels,
+                                        int pitchPx);
+  static constexpr int kBandHeightPx = 8;
 
  private:
   // Where a picture pixel takes its colour from, along one axis: page
@@ -28,11 +50,30 @@ class SharpScaler {
     int first, second, weight;
   };
   static std::vector<Sample> samples(int picturePx, int pagePx, int scale);
-  void prepare(const PictureLayout& layout);
+  // For each page pixel along an axis, the picture pixels that take from it:
+  // from `first[p]` to before `end[p]`.
+  struct Reach {
+    std::vector<int> first, end;
+  };
+  static Reach reachOf(const std::vector<Sample>& samples, int pagePx);
+  // Whether the layout is new: nothing made for the last one is kept.
+  bool prepare(const PictureLayout& layout);
 
+  std::array<std::uint32_t, kColourCount> argb_ = argbByColour();
+  static std::array<std::uint32_t, kColourCount> argbByColour();
   PictureLayout prepared_{};
   std::vector<Sample> across_, down_;
+  Reach acrossReach_, downReach_;
+  // The page rows scaled across where `runs` say, and the picture columns
+  // made anew, by page row (left to right, apart).
+  using Span = PageDamage::Run;
+  void scaleRowAcross(const Page& page, int y, const std::vector<PageDamage::Run>& runs);
+  void scaleDown(std::uint32_t* pixels, int pitchPx, std::vector<PictureRect>& bands);
+
   std::vector<std::uint32_t> rows_;  // each page row scaled across
+  std::vector<std::vector<Span>> remade_;
+  std::vector<PageDamage::Run> runs_;
+  std::vector<Span> both_;
 };
 
 }  // namespace ornament

@@ -19,6 +19,7 @@
 #include "display/window/WindowLayout.h"
 #include "display/window/X11Window.h"
 #include "display/window/XErrors.h"
+#include "display/window/XEventWatch.h"
 #include "display/window/XServerProbe.h"
 
 namespace ornament {
@@ -87,6 +88,7 @@ class WindowBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   int maxTextureWidthPx_ = 0, maxTextureHeightPx_ = 0;
   std::optional<PageScaler> scaler_;
+  std::optional<XEventWatch> events_;
 
   // The Display's screen, kept from its last show: read only during the
   // Display's own calls (show, waitUntil), while it surely lives.
@@ -198,6 +200,7 @@ Status WindowBackend::open() {
   scaler_.emplace(renderer_);
   if (!scaler_->ready()) return Failure{std::string("cannot draw in a window: ") + SDL_GetError()};
   readRefreshRate();
+  events_.emplace(window_);
   if (options_.fullScreen || options_.endOnInput) SDL_ShowCursor(SDL_DISABLE);
   if (options_.endOnInput) {
     if (const char* driver = SDL_GetCurrentVideoDriver();
@@ -295,6 +298,13 @@ std::optional<int> WindowBackend::quitRequested() {
 void WindowBackend::sleepUntil(HostClock::time_point wake, KeyBuffer& keys) {
   const auto remaining = wake - HostClock::now();
   if (remaining <= HostClock::duration::zero()) return;
+  if (events_ && events_->canWait()) {
+    // One sleep to the very moment, woken early by whatever comes.
+    events_->waitForInput(
+        std::min(wake, HostClock::now() + std::chrono::milliseconds(kLongestSleepMs)));
+    handleEvents(keys);
+    return;
+  }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining).count();
   if (ms >= 1) {
     SDL_Event event;
@@ -307,8 +317,11 @@ void WindowBackend::sleepUntil(HostClock::time_point wake, KeyBuffer& keys) {
 }
 
 void WindowBackend::handleEvents(KeyBuffer& keys) {
+  const HostClock::time_point now = HostClock::now();
+  if (events_ && !events_->worthPumping(now)) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event, keys);
+  if (events_) events_->pumped(now);
 }
 
 void WindowBackend::setTitle(const char* title) {
@@ -354,11 +367,15 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           readRefreshRate();
           [[fallthrough]];
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window's pixels are made anew, even at the size they had.
+          scaler_->targetsLost();
+          [[fallthrough]];
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
+          scaler_->exposed();
           pacer_.changed();
           break;
         default:
@@ -416,10 +433,8 @@ void WindowBackend::present() {
   const PictureLayout layout =
       layOutWindowPicture(widthPx, heightPx, maxTextureWidthPx_, maxTextureHeightPx_);
 
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   scaler_->draw(layout);
-  SDL_RenderPresent(renderer_);
+  scaler_->present();
 }
 
 void WindowBackend::toggleFullScreen() {
