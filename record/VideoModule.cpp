@@ -27,8 +27,9 @@ Result<OpenVideoSinkFunction> loadModule() {
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
       failure = std::string(
-                    "cannot load the video encoder, which belongs in lib/ornament/ beside "
-                    "the program's own folder (install or build ornament again): ") +
+                    "cannot load the video encoder: install the package ornament-video (or "
+                    "build ornament again: it belongs in lib/ornament/ beside the program's "
+                    "folder): ") +
                 dlerror();
       return OpenVideoSinkFunction{};
     }
