@@ -23,6 +23,16 @@ check_page() {
     fail "man -l $page: $(cat "$work/page.err")"
   grep -q "^NAME" "$work/page.txt" || fail "$page: no NAME section"
   grep -q "^DESCRIPTION" "$work/page.txt" || fail "$page: no DESCRIPTION section"
+  # The synopsis, each of the program's forms on a line of its own, as
+  # --help gives them.
+  grep -q "^SYNOPSIS" "$work/page.txt" || fail "$page: no SYNOPSIS section"
+  "$program_dir/$program" --help |
+    awk -v name="$program" '/^$/ {exit} {sub(/^(usage:)? +/, "")} $1 == name {print $1, $2}' |
+    while read -r name first; do
+      sed -n '/^SYNOPSIS/,/^[A-Z]/p' "$work/page.txt" | tr -s ' ' | grep -qF -- " $name${first:+ $first}" ||
+        fail "$page: the synopsis lacks '$name $first'"
+    done
+  ! grep -qi "^ *usage:" "$work/page.txt" || fail "$page: the usage is still in the text"
   grep -q -- "--version" "$work/page.txt" || fail "$page does not tell of --version"
   grep -q -- "$program [0-9]" "$work/page.txt" || fail "$page: no version in its footer"
 }
@@ -30,6 +40,7 @@ check_page() {
 # --- cmake --install -----------------------------------------------------------
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
   fail "cmake --install: $(cat "$work/install.log")"
+program_dir=$work/prefix/bin
 for program in "${programs[@]}"; do
   [[ -x "$work/prefix/bin/$program" ]] || fail "install: no $work/prefix/bin/$program"
   check_page "$work/prefix/share/man/man1/$program.1.gz" "$program"
