@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include "display/window/XServerProbe.h"
 
 namespace ornament {
 
@@ -40,8 +43,20 @@ std::string& lossLine() {
   static std::string line;
   return line;
 }
+// Where the server is, to ask whether it is still there.
+std::optional<XServerAddress>& lostServer() {
+  static std::optional<XServerAddress> address;
+  return address;
+}
+// A server that still answers does so at once: this only bounds a busy one.
+constexpr std::chrono::seconds kStillThereLimit{2};
 
 [[noreturn]] int onConnectionLost(::Display*) {
+  // A server that still answers closed this connection on another client's
+  // word (XKillClient: xdotool windowkill, a window manager's forced close):
+  // the window was closed, by force, and the program ends as after a close.
+  if (lostServer() && xServerState(*lostServer(), kStillThereLimit) == XServerState::Answers)
+    _exit(0);
   const std::string& line = lossLine();
   std::size_t written = 0;
   while (written < line.size()) {
@@ -77,6 +92,7 @@ void handleXErrors(const std::string& display) {
   if (setHandler) {
     lossLine() = std::string(program_invocation_short_name) +
                  ": lost the connection to the X server on DISPLAY=" + display + "\n";
+    lostServer() = xServerAddress(display);
     setHandler(onConnectionLost);
   }
   auto setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
