@@ -42,13 +42,12 @@ Result<OpenVideoSinkFunction> loadModule() {
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
       const std::string why = dlerror();
-      failure =
-          loadFailedForMemory(why)
-              ? "out of memory: no room to load the video encoder in what this process "
-                "may have (ulimit -v)"
-              : "cannot load the video encoder, which belongs in " +
-                    std::string(kModuleFromProgram) +
-                    " from the program's own folder (install or build ornament again): " + why;
+      failure = loadFailedForMemory(why)
+                    ? "out of memory: no room to load the video encoder in what this process "
+                      "may have (ulimit -v)"
+                    : "cannot load the video encoder: install the package ornament-video (or "
+                      "build ornament again: it belongs in " +
+                          std::string(kModuleFromProgram) + " from the program's folder): " + why;
       return OpenVideoSinkFunction{};
     }
     auto entry = reinterpret_cast<OpenVideoSinkFunction>(dlsym(module, kOpenVideoSinkSymbol));
@@ -65,8 +64,8 @@ Result<std::unique_ptr<VideoSink>> openVideoSink(const std::string& path,
                                                  const VideoFormat& format) {
   ORNAMENT_TRY_ASSIGN(const OpenVideoSinkFunction open, loadModule());
   return std::unique_ptr<VideoSink>(open(path.c_str(), format.width, format.height,
-                                         format.repeatFrames, format.holdFrames,
-                                         format.pixelAcross, format.pixelDown));
+                                         format.repeatFrames, format.holdFrames, format.pixelAcross,
+                                         format.pixelDown));
 }
 
 }  // namespace ornament

@@ -47,6 +47,20 @@ VideoDriverChoice chooseVideoDrivers(const DesktopEnvironment& environment) {
   return {drivers, std::nullopt};
 }
 
+int xScreenNamed(const std::string& display) {
+  const std::size_t colon = display.rfind(':');
+  if (colon == std::string::npos) return 0;
+  const std::size_t dot = display.find('.', colon);
+  if (dot == std::string::npos) return 0;
+  int screen = 0;
+  for (std::size_t i = dot + 1; i < display.size(); ++i) {
+    const char c = display[i];
+    if (c < '0' || c > '9' || screen > 9999) return 0;
+    screen = screen * 10 + (c - '0');
+  }
+  return dot + 1 < display.size() ? screen : 0;
+}
+
 std::string desktopNamed(const DesktopEnvironment& environment) {
   std::string named;
   const std::pair<const char*, const std::optional<std::string>&> desktops[] = {

@@ -31,6 +31,12 @@ struct VideoDriverChoice {
 // refused even when chosen: the program would run unseen until killed.
 VideoDriverChoice chooseVideoDrivers(const DesktopEnvironment& environment);
 
+// The X screen an X display name names: 1 for ":0.1" or "host:0.1", 0 where
+// it names none (":0") or cannot be read. SDL's x11 driver opens its windows
+// on its first display, which with RandR is on screen 0 whatever the name
+// says; left without RandR it has the named screen alone.
+int xScreenNamed(const std::string& display);
+
 // The desktop the window was to open on, for a message: " on DISPLAY=:0".
 std::string desktopNamed(const DesktopEnvironment& environment);
 

@@ -137,6 +137,10 @@ Status WindowBackend::open() {
   if (desktop.x11Display && (drivers.hint.empty() || drivers.hint.find("x11") != std::string::npos))
     handleXErrors(*desktop.x11Display);
 #endif
+  // DISPLAY=:0.1: SDL's windows go on screen 1 only where it does without
+  // RandR (SDL_VIDEO_X11_XRANDR in the environment still decides).
+  if (desktop.x11Display && xScreenNamed(*desktop.x11Display) > 0)
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   // Our own handlers report the quit signals; SDL's would turn them into a
   // quit event only when events are next read.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -146,15 +150,6 @@ Status WindowBackend::open() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     return Failure{"cannot open a window" + desktopNamed(desktop) + ": " + SDL_GetError()};
   sdlStarted_ = true;
-  // Where the software renderer is used (chosen below over a software
-  // OpenGL, or by SDL_RENDER_DRIVER), SDL would show its pixels through an
-  // OpenGL texture, which on a software OpenGL costs more than all the
-  // drawing. X11's own image transfer (shared memory) is cheap on any
-  // machine; Wayland has no such transfer in SDL, only the texture.
-  if (const char* driver = SDL_GetCurrentVideoDriver();
-      driver && std::string_view(driver) == "x11") {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
   signals_.emplace([] {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -182,6 +177,18 @@ Status WindowBackend::open() {
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
   }
   if (!window_) return Failure{std::string("cannot open a window: ") + SDL_GetError()};
+  // Where the software renderer is used (chosen below over a software
+  // OpenGL, or by SDL_RENDER_DRIVER), SDL would show its pixels through an
+  // OpenGL texture, which on a software OpenGL costs more than all the
+  // drawing. X11's own image transfer (shared memory) is cheap on any
+  // machine; Wayland has no such transfer in SDL, only the texture. SDL's
+  // transfer knows no visual of 30 bits, though: there the texture it is.
+  // (Read by SDL when it first makes a window's pixels, below.)
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver && std::string_view(driver) == "x11" &&
+      SDL_GetWindowPixelFormat(window_) != SDL_PIXELFORMAT_UNKNOWN) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // The two-pass scaling needs a render target; the software renderer always
   // has one. A foreign window's visual is its owner's choice: software only.
   bool created = !foreign() && createRenderer(0);

@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include "display/window/XServerProbe.h"
 
 namespace ornament {
 
@@ -33,8 +36,20 @@ std::string& lossLine() {
   static std::string line;
   return line;
 }
+// Where the server is, to ask whether it is still there.
+std::optional<XServerAddress>& lostServer() {
+  static std::optional<XServerAddress> address;
+  return address;
+}
+// A server that still answers does so at once: this only bounds a busy one.
+constexpr std::chrono::seconds kStillThereLimit{2};
 
 [[noreturn]] int onConnectionLost(::Display*) {
+  // A server that still answers closed this connection on another client's
+  // word (XKillClient: xdotool windowkill, a window manager's forced close):
+  // the window was closed, by force, and the program ends as after a close.
+  if (lostServer() && xServerState(*lostServer(), kStillThereLimit) == XServerState::Answers)
+    _exit(0);
   const std::string& line = lossLine();
   std::size_t written = 0;
   while (written < line.size()) {
@@ -66,6 +81,7 @@ void handleXErrors(const std::string& display) {
   // loads too: set before SDL connects, they are the ones its connection meets.
   lossLine() = std::string(program_invocation_short_name) +
                ": lost the connection to the X server on DISPLAY=" + display + "\n";
+  lostServer() = xServerAddress(display);
   XSetIOErrorHandler(onConnectionLost);
   const XErrorHandler before = XSetErrorHandler(onProtocolError);
   if (before != onProtocolError) previousErrorHandler = before;

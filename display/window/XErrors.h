@@ -10,7 +10,9 @@ namespace ornament {
 // connections, where the second error below comes to light.
 //
 // Losing the X server (it quit or was killed) ends the process with status 1
-// and one line on standard error:
+// and one line on standard error (where the server still answers, another
+// client had it close the connection, XKillClient: status 0, quietly, as
+// after a close of the window):
 //
 //   NAME: lost the connection to the X server on DISPLAY=:0
 //

@@ -62,28 +62,35 @@ Reached connectBefore(const Socket& socket, const sockaddr* address, socklen_t l
 }
 
 // Sends a connection setup with no credentials and waits for the first byte
-// of the reply, or for the server to hang up: either way it is alive.
-bool answersBefore(const Socket& socket, Clock::time_point deadline) {
+// of the reply (it answers), or for the server to hang up (it is not silent,
+// but may be on its way out: a server ending takes no new client).
+XServerState answerBefore(const Socket& socket, Clock::time_point deadline) {
   // Little-endian, protocol 11.0, no authorisation name or data.
   const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   std::size_t sent = 0;
   while (sent < sizeof setup) {
-    if (!readyBefore(socket.fd(), POLLOUT, deadline)) return false;
+    if (!readyBefore(socket.fd(), POLLOUT, deadline)) return XServerState::Silent;
     const ssize_t n = send(socket.fd(), setup + sent, sizeof setup - sent, MSG_NOSIGNAL);
     if (n > 0) {
       sent += static_cast<std::size_t>(n);
     } else if (errno != EINTR && errno != EAGAIN) {
-      return true;  // it hung up
+      return XServerState::Absent;  // it hung up
     }
   }
-  return readyBefore(socket.fd(), POLLIN, deadline);
+  if (!readyBefore(socket.fd(), POLLIN, deadline)) return XServerState::Silent;
+  unsigned char first = 0;
+  ssize_t n;
+  do {
+    n = recv(socket.fd(), &first, 1, 0);
+  } while (n < 0 && errno == EINTR);
+  return n == 1 ? XServerState::Answers : XServerState::Absent;
 }
 
 Socket streamSocket(int family) {
   return Socket(socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
 }
 
-bool localSilent(int displayNumber, Clock::time_point deadline) {
+XServerState localState(int displayNumber, Clock::time_point deadline) {
   const std::string path = "/tmp/.X11-unix/X" + std::to_string(displayNumber);
   // Xlib tries the abstract socket of that name first, then the file.
   for (bool abstract : {true, false}) {
@@ -94,40 +101,40 @@ bool localSilent(int displayNumber, Clock::time_point deadline) {
     const auto length =
         static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
     Socket socket = streamSocket(AF_UNIX);
-    if (socket.fd() < 0) return false;
+    if (socket.fd() < 0) return XServerState::Absent;
     switch (connectBefore(socket, reinterpret_cast<const sockaddr*>(&address), length, deadline)) {
       case Reached::Yes:
-        return !answersBefore(socket, deadline);
+        return answerBefore(socket, deadline);
       case Reached::NoAnswer:
-        return true;
+        return XServerState::Silent;
       case Reached::Refused:
         break;
     }
   }
-  return false;
+  return XServerState::Absent;
 }
 
-bool tcpSilent(const TcpXServer& server, Clock::time_point deadline) {
+XServerState tcpState(const TcpXServer& server, Clock::time_point deadline) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (getaddrinfo(server.host.c_str(), std::to_string(server.port).c_str(), &hints, &found) != 0)
-    return false;
-  bool silent = false;
+    return XServerState::Absent;
+  XServerState state = XServerState::Absent;
   for (const addrinfo* at = found; at; at = at->ai_next) {
     Socket socket = streamSocket(at->ai_family);
     if (socket.fd() < 0) continue;
     const Reached reached = connectBefore(socket, at->ai_addr, at->ai_addrlen, deadline);
     if (reached == Reached::Yes) {
-      silent = !answersBefore(socket, deadline);
+      state = answerBefore(socket, deadline);
       break;
     }
-    if (reached == Reached::NoAnswer) silent = true;
+    if (reached == Reached::NoAnswer) state = XServerState::Silent;
     if (Clock::now() >= deadline) break;
   }
   freeaddrinfo(found);
-  return silent;
+  return state;
 }
 
 // A display or screen number: the display's port, 6000 + N, is a TCP port.
@@ -168,11 +175,15 @@ std::optional<XServerAddress> xServerAddress(const std::string& display) {
   return TcpXServer{tcpHost, 6000 + *displayNumber};
 }
 
-bool xServerSilent(const XServerAddress& address, std::chrono::milliseconds limit) {
+XServerState xServerState(const XServerAddress& address, std::chrono::milliseconds limit) {
   const Clock::time_point deadline = Clock::now() + limit;
   if (const auto* local = std::get_if<LocalXSocket>(&address))
-    return localSilent(local->displayNumber, deadline);
-  return tcpSilent(std::get<TcpXServer>(address), deadline);
+    return localState(local->displayNumber, deadline);
+  return tcpState(std::get<TcpXServer>(address), deadline);
+}
+
+bool xServerSilent(const XServerAddress& address, std::chrono::milliseconds limit) {
+  return xServerState(address, limit) == XServerState::Silent;
 }
 
 void leaveOutSilentX(VideoDriverChoice& choice, const DesktopEnvironment& environment,

@@ -23,6 +23,16 @@ using XServerAddress = std::variant<LocalXSocket, TcpXServer>;
 // follow (DECnet, a socket path, malformed): Xlib is left to judge those.
 std::optional<XServerAddress> xServerAddress(const std::string& display);
 
+enum class XServerState {
+  Answers,  // it answered a connection setup in time (a refusal counts)
+  Silent,   // it took the connection, or let it wait, and said nothing in time
+  Absent,   // nothing to connect to, or it hung up: no server there, or one ending
+};
+
+// Connects as Xlib would, sends a setup request and waits at most `limit`
+// for the first byte of any reply.
+XServerState xServerState(const XServerAddress& address, std::chrono::milliseconds limit);
+
 // Opening a display blocks until the server answers the connection setup,
 // forever if it accepted the connection and then froze (a stale forwarded
 // display, a stopped server). This connects as Xlib would, sends a setup

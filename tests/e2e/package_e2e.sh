@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The install target and the Debian package: `cmake --install` puts the three
 # programs, the recorder's video module and their man pages under a prefix;
-# `cpack -G DEB` builds a package with its dependencies, which is unpacked
-# into a scratch root (dpkg -x) and run from there.
+# `cpack -G DEB` builds two packages with their dependencies, ornament and
+# ornament-video (the module alone, on FFmpeg), which are unpacked into a
+# scratch root (dpkg -x) and run from there, and checked by lintian.
 #
 #   package_e2e.sh BUILD-DIR
 set -euo pipefail
@@ -20,6 +21,16 @@ check_page() {
     fail "man -l $page: $(cat "$work/page.err")"
   grep -q "^NAME" "$work/page.txt" || fail "$page: no NAME section"
   grep -q "^DESCRIPTION" "$work/page.txt" || fail "$page: no DESCRIPTION section"
+  # The synopsis, each of the program's forms on a line of its own, as
+  # --help gives them.
+  grep -q "^SYNOPSIS" "$work/page.txt" || fail "$page: no SYNOPSIS section"
+  "$program_dir/$program" --help |
+    awk -v name="$program" '/^$/ {exit} {sub(/^(usage:)? +/, "")} $1 == name {print $1, $2}' |
+    while read -r name first; do
+      sed -n '/^SYNOPSIS/,/^[A-Z]/p' "$work/page.txt" | tr -s ' ' | grep -qF -- " $name${first:+ $first}" ||
+        fail "$page: the synopsis lacks '$name $first'"
+    done
+  ! grep -qi "^ *usage:" "$work/page.txt" || fail "$page: the usage is still in the text"
   grep -q -- "--version" "$work/page.txt" || fail "$page does not tell of --version"
   grep -q -- "$program [0-9]" "$work/page.txt" || fail "$page: no version in its footer"
 }
@@ -27,6 +38,7 @@ check_page() {
 # --- cmake --install -----------------------------------------------------------
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
   fail "cmake --install: $(cat "$work/install.log")"
+program_dir=$work/prefix/bin
 for program in "${programs[@]}"; do
   [[ -x "$work/prefix/bin/$program" ]] || fail "install: no $work/prefix/bin/$program"
   check_page "$work/prefix/share/man/man1/$program.1.gz" "$program"
@@ -40,10 +52,24 @@ pass "cmake --install: the three programs in bin, their man pages in share/man/m
 debs=("$work"/deb/ornament_*.deb)
 [[ -f "${debs[0]}" ]] || fail "cpack wrote no ornament_*.deb: $(ls "$work/deb")"
 deb=${debs[0]}
+video_debs=("$work"/deb/ornament-video_*.deb)
+[[ -f "${video_debs[0]}" ]] || fail "cpack wrote no ornament-video_*.deb: $(ls "$work/deb")"
+video_deb=${video_debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libncursesw libpng libavcodec libc6; do
+for library in libsdl2 libncursesw libpng libc6; do
   [[ $depends == *"$library"* ]] || fail "the package does not depend on $library: $depends"
 done
+# FFmpeg is the video package's alone; the main package only suggests it.
+[[ $depends != *libav* ]] || fail "ornament depends on FFmpeg's libraries: $depends"
+[[ $(dpkg-deb -f "$deb" Suggests) == *ornament-video* ]] ||
+  fail "ornament does not suggest ornament-video: $(dpkg-deb -f "$deb" Suggests)"
+video_depends=$(dpkg-deb -f "$video_deb" Depends)
+version=$(dpkg-deb -f "$deb" Version)
+for library in libavcodec libavformat libavutil libc6 "ornament (= $version)"; do
+  [[ $video_depends == *"$library"* ]] || fail "ornament-video does not depend on $library: $video_depends"
+done
+[[ -z $(dpkg-deb -c "$deb" | grep "lib/ornament/") ]] || fail "ornament holds the video module"
+pass "$(basename "$video_deb") depends on: $video_depends"
 # Every library a program is linked with comes from a package it depends on.
 ldconfig -p >"$work/libraries"
 for program in "${programs[@]}"; do
@@ -71,7 +97,16 @@ done
 grep -q "^usage: ornament-record" "$work/help" || fail "ornament-record --help: $(head -n1 "$work/help")"
 "$work/root/usr/bin/ornament-record" --pages "$work/pages" || fail "ornament-record from the package"
 [[ -s "$work/pages/page7.png" ]] || fail "ornament-record from the package wrote no pages"
+# Without ornament-video, --video says in one line which package to install.
+status=0
+"$work/root/usr/bin/ornament-record" --until 0.5s --video "$work/none.mp4" 2>"$work/none.err" || status=$?
+((status == 1)) && [[ $(wc -l <"$work/none.err") == 1 ]] &&
+  grep -q "install the package ornament-video" "$work/none.err" ||
+  fail "--video without ornament-video: status $status: $(cat "$work/none.err")"
+[[ ! -e "$work/none.mp4" ]] || fail "--video without ornament-video wrote a file"
+pass "--video without ornament-video: $(cat "$work/none.err")"
 # The video encoder is a module of its own, found beside the program.
+dpkg -x "$video_deb" "$work/root"
 "$work/root/usr/bin/ornament-record" --until 0.5s --video "$work/half.mp4" ||
   fail "ornament-record --video from the package"
 [[ -s "$work/half.mp4" ]] || fail "ornament-record --video from the package wrote no video"
@@ -127,9 +162,11 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ $(dpkg-deb -f "$deb" Section) == x11 ]] || fail "the package's section: $(dpkg-deb -f "$deb" Section)"
 pass "the menu entry, metainfo, icons 16 to 512 px and the XScreenSaver entry validate"
 
-# lintian as a user would run it; it finds no error (its warnings are shown).
-lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
+# lintian, pedantic, on both: no error, warning or pedantic tag. Its info
+# tags are shown: the sections that a plain strip leaves (.comment), and
+# Debian's hardening flags (bindnow, fortify), which the build does not set.
+lintian --pedantic --display-info --tag-display-limit 0 "$deb" "$video_deb" >"$work/lintian" 2>&1 || true
 grep -v "running with root privileges" "$work/lintian" || true
-! grep -q "^E:" "$work/lintian" || fail "lintian finds errors: $(grep "^E:" "$work/lintian")"
-pass "lintian: no errors"
+! grep -q "^[EWP]:" "$work/lintian" || fail "lintian --pedantic: $(grep "^[EWP]:" "$work/lintian")"
+pass "lintian --pedantic: no error, warning or pedantic tag on either package"
 echo PASS

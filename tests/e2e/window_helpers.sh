@@ -47,10 +47,13 @@ number_written() { [[ -s $1 && -z $(tail -c1 "$1") ]]; }
 
 # An X server of our own, on a free display number; DISPLAY names it. It
 # does not reset when its last client leaves: while it did, the next program
-# or xdotool could not connect.
+# or xdotool could not connect. Its screens are Xvfb's -screen arguments,
+# by default one of 1280 x 1024 at depth 24.
 start_xvfb() {
+  local screens=("$@")
+  ((${#screens[@]})) || screens=(-screen 0 1280x1024x24)
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 300); do number_written "$work/display" && break; sleep 0.1; done
   number_written "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

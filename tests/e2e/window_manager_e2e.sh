@@ -2,7 +2,8 @@
 # End-to-end test of ornament's window beside a real window manager
 # (openbox): under LANG=C too its title arrives as UTF-8, as the window
 # manager reads it (_NET_WM_NAME of type UTF8_STRING), and a window destroyed
-# by another client ends the program quietly with status 0, as a close does.
+# by another client, or its connection closed by one (a forced close), ends
+# the program quietly with status 0, as a close does.
 #
 #   window_manager_e2e.sh ORNAMENT ORNAMENT-RECORD PICTURE-CHECK
 set -euo pipefail
@@ -34,5 +35,11 @@ step "the window destroyed by another client: a quiet end with status 0"
 xdotool windowclose "$window"
 expect_end utf8 10
 [[ ! -s "$work/err.utf8" ]] || fail "the end was not quiet: $(cat "$work/err.utf8")"
+
+step "killed by another client (xdotool windowkill): a quiet end with status 0"
+start killed
+xdotool windowkill "$window"
+expect_end killed 10
+[[ ! -s "$work/err.killed" ]] || fail "the end was not quiet: $(cat "$work/err.killed")"
 
 echo "PASS"

@@ -58,5 +58,25 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{
             {"x11", "wayland-0", ":0"}, "", false, " on WAYLAND_DISPLAY=wayland-0 or DISPLAY=:0"}));
 
+TEST(XScreenNamedTest, IsTheNumberAfterTheDisplaysDot) {
+  const std::pair<const char*, int> cases[] = {
+      {":0", 0},
+      {":0.0", 0},
+      {":0.1", 1},
+      {":12.3", 3},
+      {"host:0.2", 2},
+      {"unix:1.1", 1},
+      {"[::1]:0.1", 1},
+      {"localhost:10.0", 0},
+      {":0.", 0},
+      {":0.x", 0},
+      {":0.1x", 0},
+      {"", 0},
+      {"/tmp/launch-abc/org.x:0", 0},
+      {":0.99999999999", 0},
+  };
+  for (const auto& [display, screen] : cases) EXPECT_EQ(xScreenNamed(display), screen) << display;
+}
+
 }  // namespace
 }  // namespace ornament

@@ -203,5 +203,22 @@ TEST_F(XErrors, LosingTheServerEndsWithOneLine) {
       "^[^\n]*: lost the connection to the X server on DISPLAY=" + display_ + "\n$");
 }
 
+TEST_F(XErrors, AConnectionClosedByAnotherClientEndsQuietly) {
+  EXPECT_EXIT(
+      {
+        ::Display* display = connectOrExit();
+        handleXErrors(display_);
+        const Window window =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        XSync(display, False);
+        // As xdotool windowkill and a window manager's forced close do.
+        ::Display* killer = connectOrExit();
+        XKillClient(killer, window);
+        XSync(killer, False);
+        for (;;) XSync(display, False);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+}
+
 }  // namespace
 }  // namespace ornament
