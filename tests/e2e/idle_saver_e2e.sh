@@ -5,10 +5,10 @@
 # quietly with status 0. Keys are not the program's: Enter and Esc end it
 # as any key does, with status 0.
 #
-#   idle_saver_e2e.sh ORNAMENT ORNAMENT-RECORD PICTURE-CHECK
+#   idle_saver_e2e.sh ORNAMENT ORNAMENT-RECORD PICTURE-CHECK CURSOR-CHECK
 set -euo pipefail
-(($# == 3)) || { echo "usage: $0 ORNAMENT ORNAMENT-RECORD PICTURE-CHECK" >&2; exit 2; }
-ornament=$1 recorder=$2 picture_check=$3
+(($# == 4)) || { echo "usage: $0 ORNAMENT ORNAMENT-RECORD PICTURE-CHECK CURSOR-CHECK" >&2; exit 2; }
+ornament=$1 recorder=$2 picture_check=$3 cursor_check=$4
 
 source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
 
@@ -28,9 +28,11 @@ start_xvfb
 step "recording the pages of a whole run"
 record_pages
 xdotool mousemove 600 500
+"$cursor_check" >"$work/cursor" && fail "no pointer shown before the saver: $(cat "$work/cursor")"
 
-step "full screen, and a motion of 3 pixels ends it"
+step "full screen, no pointer shown, and a motion of 3 pixels ends it"
 start_saver motion
+"$cursor_check" || fail "the pointer is shown over the saver"
 [[ $(xdotool search --name '^ornament ' getwindowgeometry | awk '/Geometry/ {print $2}') == 1280x1024 ]] ||
   fail "the saver's window does not cover the screen"
 xdotool mousemove_relative 3 0

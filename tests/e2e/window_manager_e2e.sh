@@ -42,4 +42,15 @@ xdotool windowkill "$window"
 expect_end killed 10
 [[ ! -s "$work/err.killed" ]] || fail "the end was not quiet: $(cat "$work/err.killed")"
 
+step "--screensaver beside openbox: over the whole screen, and a key ends it"
+"$ornament" --screensaver >"$work/out.saver" 2>"$work/err.saver" &
+program=$!
+window=$(timeout 15 xdotool search --sync --onlyvisible --name '^ornament ' | head -n1) ||
+  fail "--screensaver: no window appeared"
+eventually 30 has_geometry 1280x1024 || fail "--screensaver: the window is not full screen: $(geometry)"
+alive "$program" || fail "--screensaver ended before any input"
+keys a
+expect_end saver 10
+[[ ! -s "$work/err.saver" ]] || fail "--screensaver: the end was not quiet: $(cat "$work/err.saver")"
+
 echo "PASS"
