@@ -52,6 +52,10 @@ class WindowBackend final : public Backend {
   WindowBackend& operator=(const WindowBackend&) = delete;
 
   Status open();
+  Status startSdl();
+  Status createWindow();
+  Status createRendering();
+  void takeInput();
 
   void show(const Screen& screen) override;
   void collectKeys(KeyBuffer& keys) override;
@@ -126,6 +130,16 @@ WindowBackend::~WindowBackend() {
 }
 
 Status WindowBackend::open() {
+  ORNAMENT_TRY(startSdl());
+  ORNAMENT_TRY(createWindow());
+  ORNAMENT_TRY(createRendering());
+  takeInput();
+  return {};
+}
+
+// SDL on the video driver the desktop calls for, with the program's own
+// signal handlers and X error handlers.
+Status WindowBackend::startSdl() {
   const DesktopEnvironment desktop = currentDesktopEnvironment();
 #if defined(__unix__) && !defined(__APPLE__)
   VideoDriverChoice drivers =
@@ -155,7 +169,12 @@ Status WindowBackend::open() {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
   });
+  return {};
+}
 
+// The program's own window, hidden until the graphics screen, or the one it
+// was given to draw into.
+Status WindowBackend::createWindow() {
   SDL_Rect usable{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = options_.scale > 0 ? options_.scale : initialWindowScale(usable.w, usable.h);
@@ -177,6 +196,11 @@ Status WindowBackend::open() {
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen);
   }
   if (!window_) return Failure{std::string("cannot open a window: ") + SDL_GetError()};
+  return {};
+}
+
+// The renderer and the scaler that draw the pages into the window.
+Status WindowBackend::createRendering() {
   // Where the software renderer is used (chosen below over a software
   // OpenGL, or by SDL_RENDER_DRIVER), SDL would show its pixels through an
   // OpenGL texture, which on a software OpenGL costs more than all the
@@ -208,6 +232,12 @@ Status WindowBackend::open() {
   if (!scaler_->ready()) return Failure{std::string("cannot draw in a window: ") + SDL_GetError()};
   readRefreshRate();
   events_.emplace(window_);
+  return {};
+}
+
+// What input the window takes: keys as text, or, for an idle daemon's
+// saver, any sign of life, with the pointer hidden.
+void WindowBackend::takeInput() {
   if (options_.fullScreen || options_.endOnInput) SDL_ShowCursor(SDL_DISABLE);
   if (options_.endOnInput) {
     if (const char* driver = SDL_GetCurrentVideoDriver();
@@ -220,7 +250,6 @@ Status WindowBackend::open() {
   } else if (!foreign()) {
     SDL_StartTextInput();
   }
-  return {};
 }
 
 bool WindowBackend::createRenderer(Uint32 flags) {
