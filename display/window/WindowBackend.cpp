@@ -155,6 +155,10 @@ Status WindowBackend::startSdl() {
   // RandR (SDL_VIDEO_X11_XRANDR in the environment still decides).
   if (desktop.x11Display && xScreenNamed(*desktop.x11Display) > 0)
     SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+  // SDL keeps the desktop awake while a window of its is open; a screensaver
+  // must not, or the idle daemon's next steps (the monitor's power-off, the
+  // lock) would never come while it runs.
+  if (foreign() || options_.endOnInput) SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Our own handlers report the quit signals; SDL's would turn them into a
   // quit event only when events are next read.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

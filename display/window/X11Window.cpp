@@ -59,7 +59,11 @@ bool x11WindowDestroyed(const SDL_Event& event, SDL_Window* window) {
 bool rootWindowUnseen(SDL_Window* window) {
   ::Display* display = connectionOf(window, nullptr);
   int eventBase = 0, errorBase = 0;
-  if (!display || !XRRQueryExtension(display, &eventBase, &errorBase)) return false;
+  int major = 0, minor = 0;
+  // Outputs by name came with RandR 1.3; Xwayland has it.
+  if (!display || !XRRQueryExtension(display, &eventBase, &errorBase) ||
+      !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 103)
+    return false;
   XRRScreenResources* screen = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
   if (!screen) return false;
   bool xwayland = false;

@@ -26,8 +26,7 @@ int main() {
   long shown = 0;
   for (long i = 0; i < long(image->width) * image->height; ++i)
     shown += (image->pixels[i] >> 24 & 0xFF) != 0;  // ARGB: its alpha
-  std::printf("cursor-check: %dx%d cursor, %ld pixels shown\n", image->width, image->height,
-              shown);
+  std::printf("cursor-check: %dx%d cursor, %ld pixels shown\n", image->width, image->height, shown);
   XFree(image);
   XCloseDisplay(display);
   return shown == 0 ? 0 : 1;

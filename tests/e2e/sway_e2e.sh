@@ -83,6 +83,7 @@ keys() {
   for key in "$@"; do args+=(-k "$key"); done
   "${client[@]}" wtype "${args[@]}"
 }
+idle_inhibited() { swaymsg -t get_tree | grep '"inhibit_idle": true' >/dev/null; }
 app_id_shown() { swaymsg -t get_tree | grep '"app_id": "ornament"' >/dev/null; }
 start_wayland() {
   local name=$1
@@ -96,6 +97,8 @@ start_wayland() {
 step "the window fills the output with the exact picture"
 start_wayland main
 eventually 60 shows_picture drawing 0 32 1280 960 || fail "the picture while drawing"
+
+eventually 10 idle_inhibited || fail "the window does not keep sway from going idle"
 
 step "Enter starts playback, the left arrows slow it down, the right arrows speed it up"
 keys Return
@@ -130,6 +133,10 @@ step "--screensaver: full screen with the picture, and a key ends it with status
 start_wayland saver --screensaver
 eventually 60 shows_picture saver 0 32 1280 960 || fail "--screensaver: no picture on the output"
 alive "$program" || fail "--screensaver ended before any input"
+# The window keeps sway from going idle (idle_inhibited); the screensaver
+# must not, or swayidle's later steps (the monitor off, the lock) would
+# never come.
+! idle_inhibited || fail "--screensaver keeps sway from going idle"
 keys a
 expect_end saver 10
 [[ ! -s "$work/err.saver" ]] || fail "--screensaver: the end was not quiet: $(cat "$work/err.saver")"
