@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/Backend.h"
+#include "display/terminal/GraphicsProbe.h"
 
 namespace ornament {
 
@@ -15,9 +17,15 @@ namespace ornament {
 // 143, 129 and 131 (see QuitSignals); Ctrl+Z suspends it. Destroying it gives the terminal
 // back as it was.
 //
+// The graphics screen goes as the page's own pixels to a terminal that says
+// it draws kitty or sixel images, when asked before anything is shown, and
+// as cells elsewhere (inside tmux or screen, or when the terminal says
+// nothing within a short deadline); `graphics` forces the choice.
+//
 // Returns null, with the reason in whyNot, when standard input or output is
 // not a terminal or the terminal cannot be driven; nothing is left changed
 // then. Only one can be open at a time.
-std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot);
+std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot,
+                                             std::optional<Graphics> graphics = std::nullopt);
 
 }  // namespace ornament
