@@ -8,10 +8,10 @@
 #   foot    foot (sixel) on a headless sway
 #   silent  a terminal that answers nothing, and tmux: braille, without delay
 #
-#   terminal_images.sh SECTION ORNAMENT-TERM ORNAMENT-RECORD EXACT-PICTURE SLOW-LINK
+#   terminal_images.sh SECTION ORNAMENT-TERM ORNAMENT-RECORD EXACT-PICTURE SILENT-TERMINAL
 set -euo pipefail
-(($# == 5)) || { echo "usage: $0 SECTION ORNAMENT-TERM ORNAMENT-RECORD EXACT-PICTURE SLOW-LINK" >&2; exit 2; }
-section=$1 term_bin=$2 recorder=$3 exact_picture=$4 slow_link=$5
+(($# == 5)) || { echo "usage: $0 SECTION ORNAMENT-TERM ORNAMENT-RECORD EXACT-PICTURE SILENT-TERMINAL" >&2; exit 2; }
+section=$1 term_bin=$2 recorder=$3 exact_picture=$4 silent_terminal=$5
 
 source "$(dirname "${BASH_SOURCE[0]}")/window_helpers.sh"
 chmod 755 "$work"
@@ -92,6 +92,9 @@ x_terminal() {
   press() { xdotool windowfocus "$window" key --delay 50 "$@"; }
 }
 
+# What the program asks a terminal that may draw images.
+questions=$'\e_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\e\\\e[16t\e[c'
+
 step "recording the pages of a whole run"
 record_pages
 
@@ -111,6 +114,86 @@ case $section in
       -o initial_window_height=700 -o cursor_blink_interval=0 \
       "$inner" "$term_bin" "$work/err" "$work/status"
     check_terminal kitty 2
+    ;;
+  foot)
+    command -v foot >/dev/null || fail "foot is not installed"
+    command -v sway >/dev/null || fail "sway is not installed"
+    # sway refuses to run as root: it, foot and the program run as nobody,
+    # writing into a folder of their own.
+    mkdir -m 777 "$work/run" "$work/out"
+    chmod 700 "$work/run"
+    chown nobody:nogroup "$work/run"
+    cp "$term_bin" "$inner" "$work/out/"
+    chmod 755 "$work/out"/*
+    printf 'output HEADLESS-1 resolution 1024x768 scale 1\ndefault_border none\nseat * hide_cursor 1\n' \
+      >"$work/sway.config"
+    chmod 644 "$work/sway.config"
+    nobody=(setpriv --reuid nobody --regid nogroup --clear-groups env -i PATH=/usr/bin:/bin
+            HOME="$work/out" XDG_RUNTIME_DIR="$work/run" LC_ALL=C.UTF-8)
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+      "${nobody[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+      sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+    compositor=$!
+    keyboard=
+    trap 'for p in $keyboard $compositor; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done; cleanup' EXIT
+    socket_up() { ls "$work/run"/wayland-* "$work/run"/sway-ipc.*.sock >/dev/null 2>&1; }
+    eventually 30 socket_up >/dev/null || fail "sway did not start: $(cat "$work/sway.log")"
+    client=("${nobody[@]}" WAYLAND_DISPLAY="$(basename "$(ls "$work/run"/wayland-? | head -n1)")"
+            SWAYSOCK="$(ls "$work/run"/sway-ipc.*.sock)")
+    eventually 30 "${client[@]}" swaymsg -t get_outputs >/dev/null || fail "sway does not answer"
+    # A keyboard plugged in for the whole run, as on a real seat.
+    "${client[@]}" wtype -k Shift_L -s 3600000 &
+    keyboard=$!
+    "${client[@]}" foot -o colors.background=000000 -o colors.foreground=bebebe \
+      -o main.pad=0x0 -o cursor.blink=no \
+      "$work/out/inner.sh" "$work/out/ornament-term" "$work/out/err" "$work/out/status" \
+      >"$work/terminal.log" 2>&1 &
+    program=$!
+    shoot() {
+      "${client[@]}" grim -t ppm "$work/out/$1.ppm"
+      mv "$work/out/$1.ppm" "$work/$1.ppm"
+    }
+    press() {
+      local key args=()
+      for key in "$@"; do args+=(-k "$key"); done
+      "${client[@]}" wtype "${args[@]}"
+    }
+    ln -s out/status "$work/status"
+    ln -s out/err "$work/err"
+    check_terminal foot 2
+    ;;
+  silent)
+    # Braille at once where nothing answers: the questions go out first,
+    # then, within a generous deadline, braille cells, and never an image.
+    step "a terminal that answers nothing: braille"
+    "$silent_terminal" "$work/silent.out" env TERM=xterm-256color "$term_bin" 2>"$work/err" &
+    program=$!
+    started=$SECONDS
+    shows_braille() { LC_ALL=C grep -a $'\xe2[\xa0-\xa3]' "$work/silent.out" >/dev/null; }
+    eventually 20 shows_braille >/dev/null || fail "no braille from a silent terminal"
+    echo "braille after $((SECONDS - started)) s"
+    [[ $(head -c ${#questions} "$work/silent.out") == "$questions" ]] ||
+      fail "the terminal was not asked first"
+    ! LC_ALL=C grep -a -e $'\eP' -e $'\e_Ga=' "$work/silent.out" >/dev/null || fail "an image went to a silent terminal"
+    kill -TERM "$program"
+    wait_exit "$program" 30 || fail "SIGTERM did not end the program"
+    program=
+    ((exit_status == 143)) || fail "SIGTERM: status $exit_status, not 143"
+    [[ $(tail -c 40 "$work/silent.out") == *$'\e[?1049l'* ]] || fail "the terminal was not given back"
+
+    # Inside tmux, which passes no images on by default, nothing is asked.
+    step "tmux: braille, nothing left on the screen"
+    socket="ornament-images-$$-$RANDOM"
+    tm() { tmux -L "$socket" -f /dev/null "$@"; }
+    trap 'tm kill-server 2>/dev/null || true; cleanup' EXIT
+    tm new-session -d -x 100 -y 40 "$inner" "$term_bin" "$work/err" "$work/status"
+    tm_braille() { tm capture-pane -p | LC_ALL=C grep $'\xe2[\xa0-\xa3]' >/dev/null; }
+    eventually 30 tm_braille >/dev/null || fail "tmux: no braille"
+    tm send-keys Enter
+    tm_ends() { tm send-keys Escape && sleep 0.3 && has_status; }
+    eventually 30 tm_ends >/dev/null || fail "tmux: Esc does not end the program"
+    [[ $(cat "$work/status") == 0 ]] || fail "tmux: exit status $(cat "$work/status")"
+    [[ -z $(tm capture-pane -p | tr -d ' \n') ]] || fail "tmux: left on the screen: $(tm capture-pane -p)"
     ;;
   *)
     fail "no section $section"
