@@ -2,7 +2,9 @@
 // 100 x 40 cells (that says nothing of its pixels) and writes everything the
 // program sends to a file, never a byte back. Ends when the program does,
 // with its status (128 + the signal when a signal ended it); SIGTERM is
-// passed on to it.
+// passed on to it. With E2E_CELL_PX=WxH set, the kernel knows the cells'
+// size in pixels (as TIOCGWINSZ tells it), though the terminal still says
+// nothing.
 //
 // Usage: e2e_silent_terminal OUTPUT-FILE PROGRAM [ARGUMENT...]
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,6 +40,12 @@ int main(int argc, char** argv) {
   struct winsize size {};
   size.ws_col = 100;
   size.ws_row = 40;
+  int cellWidth = 0, cellHeight = 0;
+  if (const char* cell = std::getenv("E2E_CELL_PX");
+      cell && std::sscanf(cell, "%dx%d", &cellWidth, &cellHeight) == 2) {
+    size.ws_xpixel = static_cast<unsigned short>(size.ws_col * cellWidth);
+    size.ws_ypixel = static_cast<unsigned short>(size.ws_row * cellHeight);
+  }
   int controller = -1;
   const pid_t child = forkpty(&controller, nullptr, nullptr, &size);
   if (child < 0) {
