@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
   CommandLine commandLine{"ornament-term", kAbout, {}, kKeys};
   commandLine.options = {
       {"--graphics", "KIND",
-       "how the picture is drawn: kitty, sixel or braille; by default the best\n"
-       "the terminal says it draws (braille inside tmux or screen)",
+       "how the picture is drawn: kitty, sixel or braille; by\n"
+       "default the best the terminal says it draws (braille\n"
+       "inside tmux or screen)",
        [&](std::string_view value) -> std::optional<std::string> {
          graphics = graphicsNamed(value);
          if (!graphics)

@@ -4,7 +4,7 @@
 # cells of 10 x 20 pixels (the images 3 x 3, 960 x 600), through a
 # pseudo-terminal read as fast as the program writes. The drawing is taken
 # from 5 s to 35 s, playback (which follows the drawing's 40.3 s) from 45 s
-# to 55 s.
+# to 55 s. The program's CPU time (user and system) for the whole run beside.
 #
 #   bench/measure_terminal_images.sh   (build/ must be built)
 #
@@ -26,10 +26,14 @@ measure() {
     while ((SECONDS - start < at)); do sleep 0.05; done
     sizes+=("$(stat -c %s "$out")")
   done
+  # The program is the pseudo-terminal's child (env runs it in its place).
+  local cpu
+  cpu=$(awk -v hz="$(getconf CLK_TCK)" '{printf "%.1f", ($14 + $15) / hz}' \
+    "/proc/$(pgrep -P "$pid")/stat")
   kill -TERM "$pid"
   wait "$pid" || true
-  printf '%-8s drawing %9d B/s   playback %9d B/s\n' "$mode" \
-    $(((sizes[1] - sizes[0]) / 30)) $(((sizes[3] - sizes[2]) / 10)) >"$work/$mode.result"
+  printf '%-8s drawing %9d B/s   playback %9d B/s   CPU %5s s in 55 s\n' "$mode" \
+    $(((sizes[1] - sizes[0]) / 30)) $(((sizes[3] - sizes[2]) / 10)) "$cpu" >"$work/$mode.result"
 }
 
 for mode in braille sixel kitty; do measure "$mode" & done

@@ -112,6 +112,10 @@ bool insideMultiplexer(std::string_view term, bool tmuxSet, bool stySet) {
   return tmuxSet || stySet || term.starts_with("screen") || term.starts_with("tmux");
 }
 
+bool worthAsking(std::string_view term) {
+  return !term.starts_with("linux");
+}
+
 Graphics chooseGraphics(std::optional<Graphics> asked, bool multiplexer,
                         const GraphicsAnswers& answers) {
   if (asked) return *asked;

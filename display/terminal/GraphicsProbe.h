@@ -34,11 +34,17 @@ struct GraphicsAnswers {
 // The questions, in the order terminals answer them: kitty's graphics query
 // (a one-pixel image, only queried, never stored), the cell size in pixels,
 // and last the primary device attributes, which every terminal answers, so
-// that their answer says the others will not come.
+// that their answer says the others will not come. A terminal that does not
+// know the query's kind of string may print it: the cursor is saved before
+// and put back after, and the rest of its line erased.
 inline constexpr std::string_view kGraphicsQuestions =
+    "\x1b"
+    "7"
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
     "\x1b[16t"
-    "\x1b[c";
+    "\x1b[c"
+    "\x1b"
+    "8\x1b[K";
 
 // Picks the answers out of what the terminal sends. Whatever else arrives
 // meanwhile (keys typed during the question) is kept for the key decoder.
@@ -64,6 +70,9 @@ class GraphicsAnswerReader {
 
 // Inside tmux or GNU screen, which do not pass images on by default.
 bool insideMultiplexer(std::string_view term, bool tmuxSet, bool stySet);
+// Whether the terminal is worth asking: not the Linux console, which draws
+// no images and would print kitty's query.
+bool worthAsking(std::string_view term);
 
 // The graphics to use: the one asked for, else the best the terminal said it
 // draws (kitty's protocol, then sixel), else braille. Images need the cell

@@ -422,12 +422,12 @@ std::unique_ptr<Backend> openTerminalBackend(std::string& whyNot,
   }
   // Asked before ncurses starts, so that nothing of the answers shows or
   // reaches the keys; not inside a multiplexer, which would answer for
-  // itself, nor when cells are asked for.
+  // itself, nor on the Linux console, nor when cells are asked for.
   GraphicsAnswers answers;
   std::string typedAhead;
   const bool multiplexer =
       insideMultiplexer(choice.entryName, std::getenv("TMUX"), std::getenv("STY"));
-  if (graphics != Graphics::Braille && !multiplexer)
+  if (graphics != Graphics::Braille && !multiplexer && worthAsking(choice.entryName))
     answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kAnswerPatience, typedAhead);
   else if (graphics)
     answers.cell = kernelCellSize(STDOUT_FILENO);

@@ -93,7 +93,7 @@ x_terminal() {
 }
 
 # What the program asks a terminal that may draw images.
-questions=$'\e_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\e\\\e[16t\e[c'
+questions=$'\e7\e_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\e\\\e[16t\e[c\e8\e[K'
 
 step "recording the pages of a whole run"
 record_pages

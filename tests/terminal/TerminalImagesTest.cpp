@@ -93,6 +93,9 @@ TEST(ChooseGraphics, MultiplexersAreKnownByTheirVariablesOrTerm) {
   EXPECT_TRUE(insideMultiplexer("screen.xterm-256color", false, false));
   EXPECT_TRUE(insideMultiplexer("tmux-256color", false, false));
   EXPECT_FALSE(insideMultiplexer("xterm-kitty", false, false));
+  EXPECT_FALSE(worthAsking("linux"));
+  EXPECT_FALSE(worthAsking("linux-16color"));
+  EXPECT_TRUE(worthAsking("xterm-256color"));
 }
 
 TEST(GraphicsNames, RoundTrip) {
