@@ -39,3 +39,23 @@ measure() {
 for mode in braille sixel kitty; do measure "$mode" & done
 wait
 cat "$work"/braille.result "$work"/sixel.result "$work"/kitty.result
+
+# Through slow links the drawing keeps its 40.3 s: frames are dropped, not
+# queued, images as cells. Esc is typed every quarter second from the start
+# (it acts only in playback), so the program ends when the drawing does.
+link_bin=$(realpath build/tests/e2e/e2e_slow_link)
+through_link() {
+  local mode=$1 rate=$2 start
+  start=$(date +%s%N)
+  (while sleep 0.25; do printf '\033'; done) | E2E_CELL_PX=10x20 "$silent_bin" \
+    "$work/$mode-$rate.out" env -u TMUX -u STY TERM=xterm-256color COLORTERM=truecolor \
+    LC_ALL=C.UTF-8 "$link_bin" "$rate" "$term_bin" --graphics "$mode" || true
+  printf '%-8s through %7d B/s: the drawing ends at %d.%d s\n' "$mode" "$rate" \
+    $((($(date +%s%N) - start) / 1000000000)) $((($(date +%s%N) - start) / 100000000 % 10)) \
+    >"$work/$mode-$rate.link"
+}
+for mode in braille sixel kitty; do
+  for rate in 50000 500000; do through_link "$mode" "$rate" & done
+done
+wait
+cat "$work"/braille-*.link "$work"/sixel-*.link "$work"/kitty-*.link

@@ -1,6 +1,7 @@
 // A terminal that answers nothing: runs a program on a pseudo-terminal of
 // 100 x 40 cells (that says nothing of its pixels) and writes everything the
-// program sends to a file, never a byte back. Ends when the program does,
+// program sends to a file; what comes in on standard input (keys) is passed
+// on to the program, and nothing else. Ends when the program does,
 // with its status (128 + the signal when a signal ended it); SIGTERM is
 // passed on to it. With E2E_CELL_PX=WxH set, the kernel knows the cells'
 // size in pixels (as TIOCGWINSZ tells it), though the terminal still says
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     std::perror(argv[2]);
     _exit(127);
   }
+  int keysFd = STDIN_FILENO;
   struct sigaction action {};
   action.sa_handler = onTerminate;
   sigaction(SIGTERM, &action, nullptr);
@@ -65,10 +67,18 @@ int main(int argc, char** argv) {
       kill(child, SIGTERM);
       terminated = 0;
     }
-    struct pollfd fd {
-      controller, POLLIN, 0
-    };
-    if (poll(&fd, 1, 100) < 0 && errno != EINTR) break;
+    struct pollfd fds[2] = {{controller, POLLIN, 0}, {keysFd, POLLIN, 0}};
+    if (poll(fds, 2, 100) < 0 && errno != EINTR) break;
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+      char keys[256];
+      const ssize_t n = read(keysFd, keys, sizeof keys);
+      if (n > 0) {
+        if (write(controller, keys, std::size_t(n)) != n) break;
+      } else {
+        keysFd = -1;  // poll skips it from now on
+      }
+    }
+    const struct pollfd& fd = fds[0];
     if (!(fd.revents & (POLLIN | POLLHUP))) continue;
     char bytes[65536];
     const ssize_t n = read(controller, bytes, sizeof bytes);
