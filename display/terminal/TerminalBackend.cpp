@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "display/terminal/CursesCapture.h"
+#include "display/terminal/GraphicsProbe.h"
+#include "display/terminal/ImagePainter.h"
 #include "display/terminal/RefreshPacer.h"
 #include "display/terminal/TerminalInfo.h"
 #include "display/terminal/TerminalKeys.h"
@@ -44,11 +46,20 @@ void restoreAtExit() {
   }
 }
 
-// The bytes that undo the program's settings, in the order endwin sends them.
+// The graphics the terminal was found to draw.
+Graphics chosenGraphics = Graphics::Braille;
+
+// The bytes that undo the program's settings, in the order endwin sends them,
+// after those that take the images away.
 std::string restoringBytes() {
-  return terminfoBytes("sgr0") + terminfoBytes("op") + terminfoBytes("cnorm") +
-         terminfoBytes("rmkx") + terminfoBytes("rmcup");
+  return ImagePainter::lastWordsFor(chosenGraphics) + terminfoBytes("sgr0") + terminfoBytes("op") +
+         terminfoBytes("cnorm") + terminfoBytes("rmkx") + terminfoBytes("rmcup");
 }
+
+// How long a terminal may take to say what it draws: over ssh across a
+// continent an answer takes a fifth of a second; one that never answers
+// costs no more than this at start.
+constexpr std::chrono::milliseconds kAnswerPatience{400};
 
 // How long the bytes that give the terminal back may wait for room.
 constexpr std::chrono::milliseconds kLastWordsPatience{300};
@@ -61,7 +72,8 @@ std::string variable(const char* name) {
 class TerminalBackend final : public Backend {
  public:
   TerminalBackend(::screen* terminal, std::FILE* cursesOutput,
-                  std::unique_ptr<TerminalSignals> signals, const TerminalChoice& choice);
+                  std::unique_ptr<TerminalSignals> signals, const TerminalChoice& choice,
+                  std::optional<ImagePainter> images, std::string typedAhead);
   ~TerminalBackend() override;
 
   void show(const Screen& screen) override;
@@ -88,6 +100,10 @@ class TerminalBackend final : public Backend {
   // Refreshes when the terminal has taken the frame before, else drops this one.
   void refreshOrDrop(HostClock::time_point now);
   void refresh();
+  // Whether the screen goes as an image rather than cells.
+  bool asImage(const Screen& screen) const;
+  bool showsNothing() const;
+  void layOut();
 
   ::screen* terminal_;
   std::FILE* cursesOutput_;
@@ -96,6 +112,9 @@ class TerminalBackend final : public Backend {
   std::optional<CursesCapture> capture_;
   struct termios programModes_ {};
   TerminalPainter painter_;
+  std::optional<ImagePainter> images_;
+  bool imageUp_ = false;
+  std::string typedAhead_;  // keys typed while the terminal was asked what it draws
   HostClock::time_point start_;
   KeyDecoder decoder_;
   RefreshPacer pacer_;
@@ -122,13 +141,16 @@ struct termios programModesSet() {
 
 TerminalBackend::TerminalBackend(::screen* terminal, std::FILE* cursesOutput,
                                  std::unique_ptr<TerminalSignals> signals,
-                                 const TerminalChoice& choice)
+                                 const TerminalChoice& choice, std::optional<ImagePainter> images,
+                                 std::string typedAhead)
     : terminal_(terminal),
       cursesOutput_(cursesOutput),
       signals_(std::move(signals)),
       programModes_(programModesSet()),
       painter_([this] { return capture_ ? capture_->take() : std::string(); }, choice.pattern,
                choice.depth),
+      images_(std::move(images)),
+      typedAhead_(std::move(typedAhead)),
       start_(HostClock::now()) {
   capture_.emplace(fileno(cursesOutput_));
   if (!capture_->ready()) capture_.reset();
@@ -138,6 +160,21 @@ TerminalBackend::TerminalBackend(::screen* terminal, std::FILE* cursesOutput,
   // Keys are read here, not by ncurses; a refresh must never stop half-way
   // because one is waiting.
   typeahead(-1);
+  layOut();
+}
+
+void TerminalBackend::layOut() {
+  painter_.layOut();
+  if (images_) images_->layOut(COLS, LINES, kernelCellSize(STDOUT_FILENO));
+}
+
+bool TerminalBackend::asImage(const Screen& screen) const {
+  return images_ && images_->fits() && screen.mode() == ScreenMode::Graphics;
+}
+
+bool TerminalBackend::showsNothing() const {
+  if (imageUp_) return images_->showsNothing();
+  return painter_.showsNothing();
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -153,8 +190,10 @@ void TerminalBackend::leaveScreen() {
   // What a terminal stopped by Ctrl+S has not taken yet, only picture, is
   // thrown away and its output started again, so that the last words go out.
   if (!output_.hasRoom()) unblockTerminalOutput();
+  std::string images = images_ ? images_->lastWords() : std::string();
+  imageUp_ = false;
   endwin();
-  output_.sendLast(capture_ ? capture_->take() : std::string(), kLastWordsPatience);
+  output_.sendLast(images + (capture_ ? capture_->take() : std::string()), kLastWordsPatience);
   tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
   screenUp = false;
   TerminalSignals::disarmCrashRestore();
@@ -172,10 +211,11 @@ void TerminalBackend::handleSignals() {
     // changed the modes and the screen.
     tcsetattr(STDOUT_FILENO, TCSANOW, &programModes_);
     painter_.forgetShown();
+    if (images_) images_->forgetShown();
   }
   if (signals_->takeResize() || resized) {
     if (const auto size = usedTerminalSize()) resize_term(size->second, size->first);
-    painter_.layOut();
+    layOut();
     // A resize shows the new layout at once, not at the next frame.
     if (latest_ && !quitStatus_) refresh();
   }
@@ -194,6 +234,10 @@ void TerminalBackend::suspend() {
 
 void TerminalBackend::readInput(KeyBuffer& keys) {
   std::vector<KeyCode> decoded;
+  if (!typedAhead_.empty()) {
+    decoder_.feed(typedAhead_, HostClock::now(), decoded);
+    typedAhead_.clear();
+  }
   for (;;) {
     struct pollfd input {
       STDIN_FILENO, POLLIN, 0
@@ -239,7 +283,7 @@ std::optional<int> TerminalBackend::quitRequested() {
 
 bool TerminalBackend::frameWanted() const {
   if (!latest_) return false;
-  return painter_.showsNothing() || latest_->revision() != shownRevision_;
+  return showsNothing() || latest_->revision() != shownRevision_;
 }
 
 // A pseudo-terminal's queue does not say how full it is, only whether it has
@@ -257,15 +301,29 @@ void TerminalBackend::refreshOrDrop(HostClock::time_point now) {
 void TerminalBackend::refresh() {
   const HostClock::time_point started = HostClock::now();
   // A resize shows the new layout at once, even over a frame not yet out.
-  if (!output_.idle()) painter_.forgetShown();
-  output_.send(painter_.paint(*latest_));
+  if (!output_.idle()) {
+    painter_.forgetShown();
+    if (images_) images_->forgetShown();
+  }
+  std::string frame;
+  if (asImage(*latest_)) {
+    // The cells' painter no longer knows what is on the screen.
+    if (!imageUp_) painter_.forgetShown();
+    imageUp_ = true;
+    frame = images_->paint(*latest_);
+  } else {
+    if (imageUp_) frame = images_->leave();
+    imageUp_ = false;
+    frame += painter_.paint(*latest_);
+  }
+  output_.send(std::move(frame));
   shownRevision_ = latest_->revision();
   textShown_ = latest_->mode() == ScreenMode::Text;
   pacer_.refreshed(started, HostClock::now());
 }
 
 bool TerminalBackend::refreshWanted(Ticks until) const {
-  return frameWanted() && (painter_.showsNothing() || pacer_.showsPictureUntil(until));
+  return frameWanted() && (showsNothing() || pacer_.showsPictureUntil(until));
 }
 
 void TerminalBackend::show(const Screen& screen) {
@@ -305,7 +363,7 @@ void TerminalBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
     HostClock::time_point wakeAt = until;
     if (refreshWanted(deadline)) {
       const HostClock::time_point moment =
-          painter_.showsNothing() ? now : start_ + toSteady(pacer_.nextMoment());
+          showsNothing() ? now : start_ + toSteady(pacer_.nextMoment());
       wakeAt = std::min(wakeAt, std::max(moment, pacer_.terminalReadyAt()));
     }
     if (auto due = decoder_.deadline()) wakeAt = std::min(wakeAt, *due);
@@ -340,7 +398,7 @@ void TerminalBackend::sleepUntil(HostClock::time_point wakeAt, KeyBuffer& keys) 
 
 }  // namespace
 
-Result<std::unique_ptr<Backend>> openTerminalBackend() {
+Result<std::unique_ptr<Backend>> openTerminalBackend(std::optional<Graphics> graphics) {
   if (terminalInUse) return Failure{"the terminal is already in use"};
   const bool keys = isatty(STDIN_FILENO), picture = isatty(STDOUT_FILENO);
   if (!keys || !picture)
@@ -353,6 +411,25 @@ Result<std::unique_ptr<Backend>> openTerminalBackend() {
                                     lookUpTerminfo));
   if (tcgetattr(STDOUT_FILENO, &shellModes) != 0)
     return Failure{std::string("cannot read the terminal's modes: ") + std::strerror(errno)};
+  // Asked before ncurses starts, so that nothing of the answers shows or
+  // reaches the keys; not inside a multiplexer, which would answer for
+  // itself, nor on the Linux console, nor when cells are asked for.
+  GraphicsAnswers answers;
+  std::string typedAhead;
+  const bool multiplexer =
+      insideMultiplexer(choice.entryName, std::getenv("TMUX"), std::getenv("STY"));
+  if (graphics != Graphics::Braille && !multiplexer && worthAsking(choice.entryName))
+    answers = askTerminal(STDIN_FILENO, STDOUT_FILENO, kAnswerPatience, typedAhead);
+  else if (graphics)
+    answers.cell = kernelCellSize(STDOUT_FILENO);
+  chosenGraphics = chooseGraphics(graphics, multiplexer, answers);
+  std::optional<ImagePainter> images;
+  if (chosenGraphics != Graphics::Braille) {
+    if (!answers.cell.known())
+      return Failure{"the terminal does not say the size of its cells in pixels, which " +
+                     std::string(graphicsName(chosenGraphics)) + " images need"};
+    images.emplace(chosenGraphics, answers.cell);
+  }
   auto signals = std::make_unique<TerminalSignals>();
   ORNAMENT_TRY(signals->install());
   // ncurses writes through a descriptor of its own, which CursesCapture
@@ -380,7 +457,8 @@ Result<std::unique_ptr<Backend>> openTerminalBackend() {
   static bool atExitRegistered = false;
   if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
   return std::unique_ptr<Backend>(
-      std::make_unique<TerminalBackend>(terminal, cursesOutput, std::move(signals), choice));
+      std::make_unique<TerminalBackend>(terminal, cursesOutput, std::move(signals), choice,
+                                        std::move(images), std::move(typedAhead)));
 }
 
 }  // namespace ornament

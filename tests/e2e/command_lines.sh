@@ -65,6 +65,7 @@ for program in "$@"; do
   case $name in
     ornament) repeated="--terminal --terminal" together="--terminal --scale 2 --help" ;;
     ornament-record) repeated="--aspect --aspect" together="--from 20s --help" ;;
+    ornament-term) repeated="--graphics sixel --graphics kitty" ;;
   esac
   for line in "--version extra" "--help --bogus" "$repeated" "$together"; do
     [[ -n $line ]] || continue
@@ -75,6 +76,12 @@ for program in "$@"; do
     [[ $(wc -l <"$work/err") == 1 ]] || fail "$name $line: not one line: $(cat "$work/err")"
     [[ ! -s "$work/out" ]] || fail "$name $line wrote to standard output"
   done
+  if [[ $name == ornament-term ]]; then
+    status=0
+    "$program" --graphics png </dev/null >"$work/out" 2>"$work/err" || status=$?
+    ((status == 2)) || fail "$name --graphics png: status $status, not 2"
+    grep -qF -- "'png'" "$work/err" || fail "$name --graphics png: the line does not name it"
+  fi
   # The screensavers' options: a window id, a cycle in range, and none of
   # the window's own options beside them (--window-id beside --root is
   # XScreenSaver's preview, and wins).
