@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
          return {};
        }},
       {"--screensaver", "",
-       "as the screensaver of an idle daemon (swayidle, xss-lock): full screen,\n"
-       "until the first key, click or motion of the pointer",
+       "as an idle daemon's screensaver (swayidle, xss-lock): full\n"
+       "screen until the first key, click or motion of the pointer",
        [&](std::string_view) -> std::optional<std::string> {
          idleSaver = true;
          return {};
