@@ -118,8 +118,8 @@ ornament::CommandLine commandLineOf(Settings& settings) {
          return {};
        }},
       {"--screensaver", "",
-       "as the screensaver of an idle daemon (swayidle, xss-lock): full screen,\n"
-       "until the first key, click or motion of the pointer",
+       "as an idle daemon's screensaver (swayidle, xss-lock): full\n"
+       "screen until the first key, click or motion of the pointer",
        [&](std::string_view) -> Status {
          settings.idleSaver = true;
          return {};
