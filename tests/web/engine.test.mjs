@@ -39,6 +39,30 @@ after(async () => {
   await rm(work, { recursive: true, force: true });
 });
 
+// The engine's own crash, not a check of ours that failed: WebKitGTK's web
+// process now and then stops at an assertion of its own (an invalid opcode
+// in libwebkit2gtk, with several browsers busy beside it), and its driver
+// then says the session was deleted "because of page crash or hang".
+function engineCrashed(error) {
+  return !(error instanceof assert.AssertionError) && /crash/i.test(String(error?.message));
+}
+
+// A test of the page: run again once, in a new session of the engine, if
+// the engine itself crashed under it; any failure of the page still fails.
+function pageTest(name, body) {
+  return test(name, async () => {
+    try {
+      await body();
+    } catch (error) {
+      if (!engineCrashed(error)) throw error;
+      console.log(`# ${engineName} crashed (${error.message}); once more in a new session`);
+      await engine.close().catch(() => {});
+      engine = await openEngine(engineName);
+      await body();
+    }
+  });
+}
+
 // Runs `body` with a tab of the engine open on a fresh load of the site
 // (of `origin`), once the program runs; asserts that the page had no
 // uncaught error; closes the tab.
@@ -50,7 +74,8 @@ async function withRunningPage(body, origin = server.origin) {
     await body(tab);
     assert.deepEqual(await tab.errors(), [], 'the page had errors');
   } finally {
-    await tab.close();
+    // A crashed engine's session has no tab left to close.
+    await tab.close().catch(() => {});
   }
 }
 
@@ -108,7 +133,7 @@ async function pictureRate(tab, ms = 2500, settleMs = 300) {
   return (after - before) / ((to - from) / 1000);
 }
 
-test(`${engineName}: the program draws, plays back the recorder's six pages and saves its still`,
+pageTest(`${engineName}: the program draws, plays back the recorder's six pages and saves its still`,
   () => withRunningPage(async (tab) => {
     // The first dot, on the page's clock from the start of its load.
     const firstDotMs = await waitFor('the first lit dot', 30, async () => {
@@ -180,7 +205,7 @@ test(`${engineName}: the program draws, plays back the recorder's six pages and 
     assert.ok(saved.lit > 1600 * 1200 * 0.15, `only ${saved.lit} pixels lit`);
   }));
 
-test(`${engineName}: Enter, the arrows and Esc act on their first press`, () =>
+pageTest(`${engineName}: Enter, the arrows and Esc act on their first press`, () =>
   withRunningPage(async (tab) => {
     await waitForGrowth(tab, 'before the keys');
     await tab.press('Enter');
@@ -202,7 +227,7 @@ test(`${engineName}: Enter, the arrows and Esc act on their first press`, () =>
     await waitFor('a blank screen', 30, async () => (await lit(tab)) === 0);
   }));
 
-test(`${engineName}: the buttons play and end the program, and "Run again" runs it anew`, () =>
+pageTest(`${engineName}: the buttons play and end the program, and "Run again" runs it anew`, () =>
   withRunningPage(async (tab) => {
     await waitForGrowth(tab, 'the first run');
     // The controls show while the pointer moves.
@@ -224,7 +249,7 @@ test(`${engineName}: the buttons play and end the program, and "Run again" runs 
     await waitForGrowth(tab, 'the second run');
   }));
 
-test(`${engineName}: Full screen is offered where the browser has it; its button and a double click toggle it`,
+pageTest(`${engineName}: Full screen is offered where the browser has it; its button and a double click toggle it`,
   () => withRunningPage(async (tab) => {
     const browserHas = await tab.evaluate(
       () => Boolean(document.fullscreenEnabled || document.webkitFullscreenEnabled));
@@ -270,7 +295,7 @@ test(`${engineName}: Full screen is offered where the browser has it; its button
     assert.equal(await phase(tab), 'running drawing', 'full screen reached the program');
   }));
 
-test(`${engineName}: after one visit the page runs offline`, async () => {
+pageTest(`${engineName}: after one visit the page runs offline`, async () => {
   const ownServer = await startServer();
   try {
     await withRunningPage(async (tab) => {
