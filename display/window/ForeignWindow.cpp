@@ -56,8 +56,8 @@ std::optional<unsigned long> parseXWindowId(std::string_view text) {
 }
 
 VideoDriverChoice foreignWindowDrivers(const DesktopEnvironment& environment) {
-  if (!environment.x11Display) return {"", "no X display to draw into (DISPLAY is not set)"};
-  return {"x11", std::nullopt};
+  if (!environment.x11Display) return Failure{"no X display to draw into (DISPLAY is not set)"};
+  return std::string("x11");
 }
 
 Result<SDL_Window*> openForeignWindow(unsigned long id) {

@@ -35,16 +35,16 @@ DesktopEnvironment currentDesktopEnvironment() {
 VideoDriverChoice chooseVideoDrivers(const DesktopEnvironment& environment) {
   if (const auto& chosen = environment.sdlVideoDriver) {
     if (showsNothing(*chosen))
-      return {"", "SDL_VIDEODRIVER=" + *chosen +
-                      " shows no window (ornament-record records the program without a screen)"};
-    return {};
+      return Failure{"SDL_VIDEODRIVER=" + *chosen +
+                     " shows no window (ornament-record records the program without a screen)"};
+    return std::string();
   }
   std::string drivers;
   if (environment.waylandDisplay) drivers = "wayland";
   if (environment.x11Display) drivers += drivers.empty() ? "x11" : ",x11";
   if (drivers.empty())
-    return {"", "no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
-  return {drivers, std::nullopt};
+    return Failure{"no desktop to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
+  return drivers;
 }
 
 int xScreenNamed(const std::string& display) {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
+
 namespace ornament {
 
 // What the environment says about the desktops there are to open a window on.
@@ -15,13 +17,10 @@ struct DesktopEnvironment {
 // The environment this process runs in.
 DesktopEnvironment currentDesktopEnvironment();
 
-// Which of SDL's video drivers to allow, in order, as SDL's hint takes them.
-struct VideoDriverChoice {
-  // Empty: leave the choice to SDL (the user named a driver that shows something).
-  std::string hint;
-  // Set when there is no desktop at all: why no window can be opened.
-  std::optional<std::string> whyNot;
-};
+// Which of SDL's video drivers to allow, in order, as SDL's hint takes them
+// (empty: leave the choice to SDL, the user named a driver that shows
+// something); fails, saying why, when there is no desktop to open a window on.
+using VideoDriverChoice = Result<std::string>;
 
 // Only a desktop will do. Left to itself SDL would go on to drivers that show
 // nothing (offscreen) or take over the console, and report success. A driver

@@ -146,9 +146,10 @@ Status WindowBackend::startSdl() {
       foreign() ? foreignWindowDrivers(desktop) : chooseVideoDrivers(desktop);
   // SDL would wait forever on an X server that took the connection and froze.
   leaveOutSilentX(drivers, desktop, kXServerAnswerLimit);
-  if (drivers.whyNot) return Failure{*drivers.whyNot};
-  if (!drivers.hint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.hint.c_str());
-  if (desktop.x11Display && (drivers.hint.empty() || drivers.hint.find("x11") != std::string::npos))
+  ORNAMENT_TRY(drivers);
+  const std::string& hint = *drivers;
+  if (!hint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, hint.c_str());
+  if (desktop.x11Display && (hint.empty() || hint.find("x11") != std::string::npos))
     handleXErrors(*desktop.x11Display);
 #endif
   // DISPLAY=:0.1: SDL's windows go on screen 1 only where it does without

@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <unistd.h>
+// Xlib's Status macro would rename the project's failure type below.
+#undef Status
 
 #include <cerrno>
 #include <cstring>

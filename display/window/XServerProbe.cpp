@@ -188,8 +188,8 @@ bool xServerSilent(const XServerAddress& address, std::chrono::milliseconds limi
 
 void leaveOutSilentX(VideoDriverChoice& choice, const DesktopEnvironment& environment,
                      std::chrono::milliseconds limit) {
-  if (choice.whyNot || !environment.x11Display) return;
-  const std::string_view drivers = choice.hint;
+  if (!choice || !environment.x11Display) return;
+  const std::string drivers = *choice;
   const bool triesX = drivers == "x11" || drivers.ends_with(",x11") ||
                       (drivers.empty() && environment.sdlVideoDriver == "x11");
   if (!triesX) return;
@@ -199,9 +199,9 @@ void leaveOutSilentX(VideoDriverChoice& choice, const DesktopEnvironment& enviro
       "the X server on DISPLAY=" + *environment.x11Display + " did not answer within " +
       std::to_string(std::chrono::ceil<std::chrono::seconds>(limit).count()) + " s";
   if (drivers.ends_with(",x11")) {
-    choice.hint = std::string(drivers.substr(0, drivers.size() - 4));
+    choice = drivers.substr(0, drivers.size() - 4);
   } else {
-    choice.whyNot = silence;
+    choice = Failure{silence};
   }
 }
 

@@ -47,7 +47,7 @@ inline constexpr std::chrono::seconds kXServerAnswerLimit{5};
 
 // Leaves X out of `choice` when the server $DISPLAY names does not answer
 // within `limit`. With no other desktop left, no window can be opened: the
-// reason goes to `choice.whyNot`.
+// choice fails, saying why.
 void leaveOutSilentX(VideoDriverChoice& choice, const DesktopEnvironment& environment,
                      std::chrono::milliseconds limit);
 

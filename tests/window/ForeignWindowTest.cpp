@@ -29,10 +29,10 @@ TEST(ForeignWindow, WindowIdsInHexAndDecimal) {
 
 TEST(ForeignWindow, OnlyX11CanDrawIntoAnXWindow) {
   DesktopEnvironment both{std::nullopt, "wayland-0", ":0"};
-  EXPECT_EQ(foreignWindowDrivers(both).hint, "x11");
-  EXPECT_FALSE(foreignWindowDrivers(both).whyNot);
+  ASSERT_TRUE(foreignWindowDrivers(both));
+  EXPECT_EQ(*foreignWindowDrivers(both), "x11");
   DesktopEnvironment waylandOnly{std::nullopt, "wayland-0", std::nullopt};
-  EXPECT_TRUE(foreignWindowDrivers(waylandOnly).whyNot);
+  EXPECT_FALSE(foreignWindowDrivers(waylandOnly));
 }
 
 }  // namespace

@@ -29,8 +29,10 @@ class VideoDriverTest : public ::testing::TestWithParam<DriverCase> {};
 TEST_P(VideoDriverTest, AllowsOnlyTheDesktopsThereAreWaylandFirst) {
   const DriverCase& c = GetParam();
   const VideoDriverChoice choice = chooseVideoDrivers(c.environment);
-  EXPECT_EQ(choice.hint, c.hint);
-  EXPECT_EQ(choice.whyNot.has_value(), c.refused);
+  EXPECT_EQ(!choice, c.refused);
+  if (choice) {
+    EXPECT_EQ(*choice, c.hint);
+  }
   EXPECT_EQ(desktopNamed(c.environment), c.named);
 }
 

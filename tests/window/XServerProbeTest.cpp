@@ -151,18 +151,18 @@ TEST(XServerProbeTest, ASilentXIsLeftOutOrRefused) {
   const std::string display = std::string(":").append(
       std::to_string(std::get<LocalXSocket>(server.address()).displayNumber));
 
-  VideoDriverChoice both{"wayland,x11", std::nullopt};
+  VideoDriverChoice both = std::string("wayland,x11");
   leaveOutSilentX(both, {std::nullopt, "wayland-0", display}, 300ms);
-  EXPECT_EQ(both.hint, "wayland");
-  EXPECT_FALSE(both.whyNot);
+  ASSERT_TRUE(both) << both.error();
+  EXPECT_EQ(*both, "wayland");
 
   for (const DesktopEnvironment& environment :
        {DesktopEnvironment{std::nullopt, std::nullopt, display},
         DesktopEnvironment{"x11", std::nullopt, display}}) {
     VideoDriverChoice choice = chooseVideoDrivers(environment);
     leaveOutSilentX(choice, environment, 300ms);
-    ASSERT_TRUE(choice.whyNot);
-    EXPECT_EQ(*choice.whyNot, "the X server on DISPLAY=" + display + " did not answer within 1 s");
+    ASSERT_FALSE(choice);
+    EXPECT_EQ(choice.error(), "the X server on DISPLAY=" + display + " did not answer within 1 s");
   }
 }
 
