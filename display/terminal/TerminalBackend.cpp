@@ -309,8 +309,15 @@ void TerminalBackend::refresh() {
   if (asImage(*latest_)) {
     // The cells' painter no longer knows what is on the screen.
     if (!imageUp_) painter_.forgetShown();
+    // After Ctrl+Z ncurses puts its screen back (the alternate screen, the
+    // modes) at its next update, which the image, drawn past it, must not
+    // precede.
+    if (images_->showsNothing()) {
+      doupdate();
+      if (capture_) frame = capture_->take();
+    }
     imageUp_ = true;
-    frame = images_->paint(*latest_);
+    frame += images_->paint(*latest_);
   } else {
     if (imageUp_) frame = images_->leave();
     imageUp_ = false;
