@@ -165,7 +165,9 @@ TerminalBackend::TerminalBackend(::screen* terminal, std::FILE* cursesOutput,
 
 void TerminalBackend::layOut() {
   painter_.layOut();
-  if (images_) images_->layOut(COLS, LINES, kernelCellSize(STDOUT_FILENO));
+  // The cell size stays as the terminal said it: a terminal being resized
+  // may tell the kernel its new pixels and its new cells apart.
+  if (images_) images_->layOut(COLS, LINES, CellSizePx{});
 }
 
 bool TerminalBackend::asImage(const Screen& screen) const {

@@ -25,6 +25,8 @@ inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
 #!/bin/bash
 set -m
+# Where the terminal is still being laid out, the program waits for a word.
+if [[ -n ${E2E_START_FILE:-} ]]; then until [[ -e $E2E_START_FILE ]]; do sleep 0.1; done; fi
 "$1" "${@:4}" 2>"$2"
 status=$?
 while ((status == 148)); do
@@ -169,7 +171,8 @@ case $section in
     # A keyboard plugged in for the whole run, as on a real seat.
     "${client[@]}" wtype -k Shift_L -s 3600000 &
     keyboard=$!
-    "${client[@]}" foot -o colors.background=000000 -o colors.foreground=bebebe \
+    "${client[@]}" E2E_START_FILE="$work/out/start" foot -o colors.background=000000 \
+      -o colors.foreground=bebebe \
       -o main.pad=0x0 -o cursor.blink=no \
       "$work/out/inner.sh" "$work/out/ornament-term" "$work/out/err" "$work/out/status" \
       >"$work/terminal.log" 2>&1 &
@@ -188,6 +191,12 @@ case $section in
       done
       "${client[@]}" wtype "${args[@]}"
     }
+    # The program starts once foot's window is in sway's tree: started while
+    # sway was still laying the window out, its images were seen to land rows
+    # too high in about half of the runs.
+    foot_laid_out() { "${client[@]}" swaymsg -t get_tree | grep -F '"app_id": "foot"' >/dev/null; }
+    eventually 30 foot_laid_out >/dev/null || fail "foot's window never shows"
+    touch "$work/out/start"
     ln -s out/status "$work/status"
     ln -s out/err "$work/err"
     ln -s out/status.stopped "$work/status.stopped"
