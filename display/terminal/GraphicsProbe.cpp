@@ -160,7 +160,7 @@ GraphicsAnswers askTerminal(int inputFd, int outputFd, std::chrono::milliseconds
   tcsetattr(inputFd, TCSANOW, &before);
   typedAhead += reader.takeOtherBytes();
   GraphicsAnswers answers = reader.answers();
-  if (const CellSizePx kernel = kernelCellSize(outputFd); kernel.known()) answers.cell = kernel;
+  if (!answers.cell.known()) answers.cell = kernelCellSize(outputFd);
   return answers;
 }
 

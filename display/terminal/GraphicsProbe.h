@@ -83,7 +83,8 @@ Graphics chooseGraphics(std::optional<Graphics> asked, bool multiplexer,
 // Asks the terminal (writing to `outputFd`, reading `inputFd`) and waits for its answers up to
 // `patience`. A terminal that never answers costs the patience and no more;
 // what it sends after that may reach the keys. Keys typed meanwhile are
-// added to `typedAhead`. The terminal's modes are as before on return.
+// added to `typedAhead`. The cell size is the terminal's answer, else the
+// kernel's. The terminal's modes are as before on return.
 GraphicsAnswers askTerminal(int inputFd, int outputFd, std::chrono::milliseconds patience,
                             std::string& typedAhead);
 

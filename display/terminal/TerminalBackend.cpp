@@ -165,7 +165,9 @@ TerminalBackend::TerminalBackend(::screen* terminal, std::FILE* cursesOutput,
 
 void TerminalBackend::layOut() {
   painter_.layOut();
-  if (images_) images_->layOut(COLS, LINES, kernelCellSize(STDOUT_FILENO));
+  // The cell size stays as the terminal said it: a terminal being resized
+  // may tell the kernel its new pixels and its new cells apart.
+  if (images_) images_->layOut(COLS, LINES, CellSizePx{});
 }
 
 bool TerminalBackend::asImage(const Screen& screen) const {
@@ -309,8 +311,15 @@ void TerminalBackend::refresh() {
   if (asImage(*latest_)) {
     // The cells' painter no longer knows what is on the screen.
     if (!imageUp_) painter_.forgetShown();
+    // After Ctrl+Z ncurses puts its screen back (the alternate screen, the
+    // modes) at its next update, which the image, drawn past it, must not
+    // precede.
+    if (images_->showsNothing()) {
+      doupdate();
+      if (capture_) frame = capture_->take();
+    }
     imageUp_ = true;
-    frame = images_->paint(*latest_);
+    frame += images_->paint(*latest_);
   } else {
     if (imageUp_) frame = images_->leave();
     imageUp_ = false;

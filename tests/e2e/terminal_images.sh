@@ -18,12 +18,25 @@ chmod 755 "$work"
 export LC_ALL=C.UTF-8
 unset TMUX STY
 
-# The program's run inside the terminal: its errors and exit status in files.
+# The program's run inside the terminal: its errors and exit status in
+# files. The shell does job control, as a user's does: stopped by Ctrl+Z the
+# program says so in a file, and goes on (fg) once the test makes another.
 inner="$work/inner.sh"
 cat >"$inner" <<'INNER'
 #!/bin/bash
+set -m
+# Where the terminal is still being laid out, the program waits for a word.
+if [[ -n ${E2E_START_FILE:-} ]]; then until [[ -e $E2E_START_FILE ]]; do sleep 0.1; done; fi
 "$1" "${@:4}" 2>"$2"
-echo $? >"$3"
+status=$?
+while ((status == 148)); do
+  touch "$3.stopped"
+  until [[ -e $3.go ]]; do sleep 0.1; done
+  rm -f "$3.stopped" "$3.go"
+  fg >/dev/null
+  status=$?
+done
+echo "$status" >"$3"
 exec sleep 600
 INNER
 chmod 755 "$inner"
@@ -64,6 +77,20 @@ check_terminal() {
   eventually 30 shoot_and_compare "$name.slow" "$least_scale" || {
     keep_shots
     fail "$name: no page shown exactly in slowed playback"
+  }
+  # Ctrl+Z gives the terminal back, images gone; fg shows the pages again.
+  step "$name: Ctrl+Z leaves no picture, fg brings it back"
+  press ctrl+z
+  stopped() { [[ -e $work/status.stopped ]]; }
+  eventually 20 stopped >/dev/null || fail "$name: Ctrl+Z does not stop the program"
+  eventually 20 shoot_blank "$name.stopped" >/dev/null || {
+    keep_shots
+    fail "$name: the picture stays after Ctrl+Z"
+  }
+  touch "$work/status.go"
+  eventually 30 shoot_and_compare "$name.continued" "$least_scale" || {
+    keep_shots
+    fail "$name: no page shown exactly after fg"
   }
   step "$name: Esc ends the program, the picture gone"
   # Playback reads two keys a cycle and each acts on only some of them (Esc
@@ -144,7 +171,8 @@ case $section in
     # A keyboard plugged in for the whole run, as on a real seat.
     "${client[@]}" wtype -k Shift_L -s 3600000 &
     keyboard=$!
-    "${client[@]}" foot -o colors.background=000000 -o colors.foreground=bebebe \
+    "${client[@]}" E2E_START_FILE="$work/out/start" foot -o colors.background=000000 \
+      -o colors.foreground=bebebe \
       -o main.pad=0x0 -o cursor.blink=no \
       "$work/out/inner.sh" "$work/out/ornament-term" "$work/out/err" "$work/out/status" \
       >"$work/terminal.log" 2>&1 &
@@ -155,11 +183,24 @@ case $section in
     }
     press() {
       local key args=()
-      for key in "$@"; do args+=(-k "$key"); done
+      for key in "$@"; do
+        case $key in
+          ctrl+*) args+=(-M ctrl -k "${key#ctrl+}" -m ctrl) ;;
+          *) args+=(-k "$key") ;;
+        esac
+      done
       "${client[@]}" wtype "${args[@]}"
     }
+    # The program starts once foot's window is in sway's tree: started while
+    # sway was still laying the window out, its images were seen to land rows
+    # too high in about half of the runs.
+    foot_laid_out() { "${client[@]}" swaymsg -t get_tree | grep -F '"app_id": "foot"' >/dev/null; }
+    eventually 30 foot_laid_out >/dev/null || fail "foot's window never shows"
+    touch "$work/out/start"
     ln -s out/status "$work/status"
     ln -s out/err "$work/err"
+    ln -s out/status.stopped "$work/status.stopped"
+    ln -s out/status.go "$work/status.go"
     check_terminal foot 2
     ;;
   silent)
