@@ -19,9 +19,11 @@ namespace ornament {
 // front so that playback starts before the whole file is loaded.
 //
 // Encoded for this picture: a few dots change from frame to frame and each
-// page comes back every few frames, so P-frames only, referring back as far
-// as a picture repeats, at one fixed quantiser, so that no frame is starved
-// and what repeats is copied almost for free. The threads and the frames in
+// page comes back every few frames, so P-frames referring back as far as a
+// picture repeats (within what the level's decoders hold; a slow cycle's
+// held copies are B-frames nothing refers to, see x264Parameters), at one
+// fixed quantiser, so that no frame is starved and what repeats is copied
+// almost for free. The threads and the frames in
 // flight follow the frame's size, never the machine: the memory is bounded
 // and the file has the same bytes on every machine.
 class VideoEncoder final : public VideoSink {
