@@ -154,7 +154,8 @@ key_flood() {
     "$work/$name.flood")
   echo "measured: $name: $typed bytes typed in $2 batches;" \
     "VmRSS $rss_first kB after a tenth, $rss_last kB at the end; VmHWM $hwm_first kB, $hwm_last kB"
-  ((rss_last <= rss_first + 1024 && hwm_last <= hwm_first + 1024)) ||
+  local slack=${ORNAMENT_FLOOD_SLACK_KB:-1024}
+  ((rss_last <= rss_first + slack && hwm_last <= hwm_first + slack)) ||
     fail "$name: memory grew in the flood: VmRSS $rss_first -> $rss_last kB, VmHWM $hwm_first -> $hwm_last kB"
   eventually 30 cycles_pages "$name" || fail "$name: playback does not cycle after the flood"
   # The last keys typed fill the type-ahead buffer (15 keys), which playback
