@@ -8,6 +8,18 @@
 
 namespace ornament::testing {
 
+// A key as the tests write it: "." for none, a name for the program's keys,
+// the character itself for the others.
+inline std::string keyName(const KeyCode& key) {
+  if (key.empty()) return ".";
+  if (key == keys::kEnter) return "enter";
+  if (key == keys::kEscape) return "esc";
+  if (key == keys::kLeft) return "left";
+  if (key == keys::kRight) return "right";
+  if (key == keys::kUp) return "up";
+  return key;
+}
+
 struct Plot {
   int page;
   float x, y;

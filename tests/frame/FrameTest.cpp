@@ -125,20 +125,10 @@ struct SpeedCase {
   std::uint64_t steps;
 };
 // What a case tries, as ctest lists it.
-std::string keyName(const KeyCode& key) {
-  if (key.empty()) return "no key";
-  if (key == keys::kLeft) return "left";
-  if (key == keys::kRight) return "right";
-  if (key == keys::kUp) return "up";
-  if (key == keys::kDown) return "down";
-  if (key == keys::kEnter) return "Enter";
-  if (key == keys::kEscape) return "Esc";
-  if (key.size() == 1) return std::string("character ") + key[0];
-  return "scan code " + std::to_string(static_cast<unsigned char>(key.back()));
-}
 std::string describe(const SpeedCase& c) {
   std::ostringstream text;
-  text << keyName(c.key) << " at " << c.before;
+  const std::string key = testing::keyName(c.key);
+  text << (key == "." ? "no key" : key) << " at " << c.before;
   return text.str();
 }
 void PrintTo(const SpeedCase& c, std::ostream* os) {

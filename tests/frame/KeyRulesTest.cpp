@@ -11,19 +11,12 @@
 #include "display/KeyBuffer.h"
 #include "frame/FramePresenter.h"
 #include "frame/Program.h"
+#include "tests/TestSupport.h"
 
 namespace ornament {
 namespace {
 
-std::string keyName(const KeyCode& key) {
-  if (key.empty()) return ".";
-  if (key == keys::kEnter) return "enter";
-  if (key == keys::kEscape) return "esc";
-  if (key == keys::kLeft) return "left";
-  if (key == keys::kRight) return "right";
-  if (key == keys::kUp) return "up";
-  return key;
-}
+using testing::keyName;
 
 // The run in short: "F" for a presentFrame, "P<n>" for page n shown in
 // playback, the name of each key a poll read ("." for none), "w<n>" for a
