@@ -85,6 +85,13 @@ class RecorderTest : public ::testing::Test {
     return spawned == 0 ? pid : -1;
   }
   // The recorder started with `args`, as spawn() starts a command.
+  // The exit status of a spawned recorder: -1 for a signal, -2 for none.
+  static int statusOf(pid_t pid) {
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int runWith(const std::vector<std::string>& args) const { return statusOf(spawnRecorder(args)); }
   pid_t spawnRecorder(const std::vector<std::string>& args) const {
     std::vector<std::string> command = {ORNAMENT_RECORD};
     command.insert(command.end(), args.begin(), args.end());

@@ -20,12 +20,6 @@ namespace fs = std::filesystem;
 
 class RecorderPlaces : public testing::RecorderTest {
  protected:
-  static int statusOf(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -2;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  int runWith(const std::vector<std::string>& args) const { return statusOf(spawnRecorder(args)); }
   // The recorder behind `prefix` (a command that runs what follows it).
   int runUnder(std::vector<std::string> prefix, const std::vector<std::string>& args) const {
     prefix.push_back(ORNAMENT_RECORD);

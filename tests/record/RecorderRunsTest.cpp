@@ -24,12 +24,6 @@ using namespace std::chrono_literals;
 
 class RecorderRuns : public testing::RecorderTest {
  protected:
-  static int statusOf(pid_t pid) {
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -2;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  int runWith(const std::vector<std::string>& args) const { return statusOf(spawnRecorder(args)); }
   std::string err() const { return read(dir_ / "stderr"); }
   // Everything under out/, hidden names too, as paths relative to it.
   std::vector<std::string> everything() const {
