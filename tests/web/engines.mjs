@@ -46,26 +46,34 @@ const noteErrorsScript = `(() => {
   addEventListener('unhandledrejection', (event) => pageErrors.push(String(event.reason)));
 })();`;
 
+// A tab of a playwright or puppeteer page, whose calls are alike; only the
+// double click (null where there is none) and the closing differ.
+function tabOf(page, { doubleClick, close }) {
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  return {
+    goto: (url) => page.goto(url),
+    reload: () => page.reload(),
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    press: (key) => page.keyboard.press(key),
+    click: (selector) => page.click(selector),
+    doubleClick: doubleClick && ((selector) => doubleClick(page, selector)),
+    movePointer: (x, y) => page.mouse.move(x, y),
+    errors: () => errors,
+    close,
+  };
+}
+
 async function openChromium() {
   const browser = await launchBrowser();
   return {
     name: 'chromium',
     async openTab() {
       const context = await browser.newContext({ viewport: kViewport });
-      const page = await context.newPage();
-      const errors = [];
-      page.on('pageerror', (error) => errors.push(error.message));
-      return {
-        goto: (url) => page.goto(url),
-        reload: () => page.reload(),
-        evaluate: (fn, arg) => page.evaluate(fn, arg),
-        press: (key) => page.keyboard.press(key),
-        click: (selector) => page.click(selector),
-        doubleClick: (selector) => page.dblclick(selector),
-        movePointer: (x, y) => page.mouse.move(x, y),
-        errors: () => errors,
+      return tabOf(await context.newPage(), {
+        doubleClick: (page, selector) => page.dblclick(selector),
         close: () => context.close(),
-      };
+      });
     },
     close: () => browser.close(),
   };
@@ -82,19 +90,7 @@ async function openFirefox() {
     name: 'firefox',
     async openTab() {
       const page = await browser.newPage();
-      const errors = [];
-      page.on('pageerror', (error) => errors.push(error.message));
-      return {
-        goto: (url) => page.goto(url),
-        reload: () => page.reload(),
-        evaluate: (fn, arg) => page.evaluate(fn, arg),
-        press: (key) => page.keyboard.press(key),
-        click: (selector) => page.click(selector),
-        doubleClick: null,
-        movePointer: (x, y) => page.mouse.move(x, y),
-        errors: () => errors,
-        close: () => page.close(),
-      };
+      return tabOf(page, { doubleClick: null, close: () => page.close() });
     },
     close: () => browser.close(),
   };

@@ -3,20 +3,10 @@
 // with neither, as Safari on an iPhone: there the button is gone, and
 // Alt+Enter and a double click do nothing and break nothing.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, startServer, waitFor } from './support.mjs';
+import { test } from 'node:test';
+import { sharedForFile, waitFor } from './support.mjs';
 
-let server, browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedForFile();
 
 // Run before the page's scripts: takes away the standard form of full
 // screen, and with `prefixedToo` the prefixed one as well.
@@ -40,13 +30,13 @@ const browsers = [
 for (const { name, takeAway, offered } of browsers) {
   test(`a browser ${name}: the Full screen button is ${offered ? 'offered and works' : 'not there'}`,
     async () => {
-      const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+      const context = await shared.browser.newContext({ viewport: { width: 800, height: 600 } });
       try {
         if (takeAway !== null) await context.addInitScript(takeAwayFullScreen, takeAway);
         const page = await context.newPage();
         const errors = [];
         page.on('pageerror', (error) => errors.push(error.message));
-        await page.goto(`${server.origin}/`);
+        await page.goto(`${shared.server.origin}/`);
         await waitFor('the program to run', 30, () => page.evaluate(() => ornament.state === 'running'));
         const fullScreen = () => page.evaluate(
           () => (document.fullscreenElement ?? document.webkitFullscreenElement ?? null) !== null);

@@ -5,14 +5,11 @@
 // none of the picture, held either way; and axe-core finds nothing, in the
 // drawing, in playback and after the end, on a desktop and on a phone.
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  launchBrowser, openPageChecker, pngDataUrl, recordStill, screenOf, startServer, waitFor,
-  watchScreen,
+  openPageChecker, pngDataUrl, recordStill, screenOf, sharedForFile, waitFor, watchScreen,
 } from './support.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -20,28 +17,16 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isM
   hasTouch: true };
 const phoneSideways = { ...phone, viewport: { width: 844, height: 390 } };
 
-let server, browser, work;
-
-before(async () => {
-  work = await mkdtemp(path.join(tmpdir(), 'ornament-access-'));
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  await rm(work, { recursive: true, force: true });
-});
+const shared = sharedForFile('ornament-access-');
 
 // Opens the site in a context of its own and waits for the page's `state`;
 // runs `body` with { page, screen } and closes the context.
 async function withPage(contextOptions, state, body) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, ...contextOptions });
+  const context = await shared.browser.newContext({ viewport: { width: 800, height: 600 }, ...contextOptions });
   try {
     const page = await context.newPage();
     page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-    await page.goto(`${server.origin}/`);
+    await page.goto(`${shared.server.origin}/`);
     await waitFor(`the page ${state}`, 30, () => page.evaluate((state) => window.ornament?.state === state, state));
     await page.evaluate(watchScreen);
     await body({ page, screen: screenOf(page) });
@@ -55,9 +40,9 @@ const controlsShown = (page) =>
   page.evaluate(() => getComputedStyle(document.getElementById('bar')).opacity === '1');
 
 test('with less motion asked for, the finished ornament stands still until Play or Enter', async () => {
-  const still = path.join(work, 'still.png');
+  const still = path.join(shared.work, 'still.png');
   recordStill(still, 1, false);
-  const checker = await openPageChecker(browser, server.origin);
+  const checker = await openPageChecker(shared.browser, shared.server.origin);
   try {
     await withPage({ reducedMotion: 'reduce' }, 'still', async ({ page, screen }) => {
       const shown = await page.evaluate(() => document.getElementById('screen').toDataURL());

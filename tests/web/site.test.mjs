@@ -4,32 +4,19 @@
 // "loading" line shows until the program runs, and where JavaScript or
 // WebAssembly is missing one sentence says so.
 import assert from 'node:assert/strict';
-import { copyFile, mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { copyFile } from 'node:fs/promises';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  launchBrowser, openPageChecker, pngDataUrl, recordStill, screenOf, siteDir, startServer,
+  openPageChecker, pngDataUrl, recordStill, screenOf, sharedForFile, siteDir, startServer,
   waitFor, watchScreen,
 } from './support.mjs';
 
-let server, browser, work;
-
-before(async () => {
-  work = await mkdtemp(path.join(tmpdir(), 'ornament-site-'));
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  await rm(work, { recursive: true, force: true });
-});
+const shared = sharedForFile('ornament-site-');
 
 // A page of a context of its own that notes its errors and warnings.
 async function openNotedPage(contextOptions = {}) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, ...contextOptions });
+  const context = await shared.browser.newContext({ viewport: { width: 800, height: 600 }, ...contextOptions });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
@@ -77,7 +64,7 @@ test('after one visit the page opens and runs offline', async () => {
 });
 
 test('the one-file page runs from a file:// address, alone in its folder', async () => {
-  const alone = path.join(work, 'ornament.html');
+  const alone = path.join(shared.work, 'ornament.html');
   await copyFile(path.join(siteDir, 'ornament.html'), alone);
   const { page, context, problems } = await openNotedPage();
   try {
@@ -99,9 +86,9 @@ test('the one-file page runs from a file:// address, alone in its folder', async
 
 test('the manifest makes the site installable, with the recorder\'s still as its icons', async () => {
   const { page, context, problems } = await openNotedPage();
-  const checker = await openPageChecker(browser, server.origin);
+  const checker = await openPageChecker(shared.browser, shared.server.origin);
   try {
-    await page.goto(`${server.origin}/`);
+    await page.goto(`${shared.server.origin}/`);
     const description = await page.locator('meta[name="description"]').getAttribute('content');
     assert.match(description, /ornament/);
     const manifestUrl = await page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
@@ -115,7 +102,7 @@ test('the manifest makes the site installable, with the recorder\'s still as its
     // Each icon is the square of the recorder's 4:3 still (scale 2 for 192
     // pixels, 5 for 512) centred on the rosette at screen pixel (120, 87).
     for (const [size, scale] of [[192, 2], [512, 5]]) {
-      const still = path.join(work, `still-${scale}.png`);
+      const still = path.join(shared.work, `still-${scale}.png`);
       recordStill(still, scale);
       const icon = manifest.icons.find((entry) => entry.sizes === `${size}x${size}`);
       const compared = await checker.compare(new URL(icon.src, manifestUrl).href,
@@ -140,7 +127,7 @@ test('a "loading" line shows until the program runs', async () => {
       await held;
       await route.continue();
     });
-    await page.goto(`${server.origin}/`, { waitUntil: 'domcontentloaded' });
+    await page.goto(`${shared.server.origin}/`, { waitUntil: 'domcontentloaded' });
     assert.equal(await page.locator('#loading').innerText(), 'Loading…');
     assert.equal(await page.isVisible('#loading'), true);
     release();
@@ -155,7 +142,7 @@ test('a "loading" line shows until the program runs', async () => {
 test('without JavaScript or WebAssembly one sentence says so', async () => {
   const withoutScript = await openNotedPage({ javaScriptEnabled: false });
   try {
-    await withoutScript.page.goto(`${server.origin}/`);
+    await withoutScript.page.goto(`${shared.server.origin}/`);
     assert.match(await withoutScript.page.locator('body').innerText(), /needs JavaScript/);
     assert.equal(await withoutScript.page.isVisible('#loading'), false);
   } finally {
@@ -165,7 +152,7 @@ test('without JavaScript or WebAssembly one sentence says so', async () => {
   const withoutWasm = await openNotedPage();
   try {
     await withoutWasm.page.addInitScript(() => { delete window.WebAssembly; });
-    await withoutWasm.page.goto(`${server.origin}/`);
+    await withoutWasm.page.goto(`${shared.server.origin}/`);
     await waitFor('the sentence', 10, () => withoutWasm.page.isVisible('#problem'));
     assert.match(await withoutWasm.page.locator('#problem').innerText(), /needs WebAssembly/);
     assert.equal(await withoutWasm.page.isVisible('#loading'), false);

@@ -3,8 +3,9 @@
 // checker that compares pictures with the stored pages, polling, and a
 // watcher of what the screen shows.
 import { execFileSync } from 'node:child_process';
-import { readFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import http from 'node:http';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
@@ -228,22 +229,32 @@ export async function openRunningPage(browser, origin, contextOptions = {}) {
   return { page, context, screen: screenOf(page) };
 }
 
+// For a test file whose tests share one server and one browser, and given
+// a prefix a work folder: starts them before the file's tests and stops
+// them after. Returns { server, browser, work }, filled in before the tests.
+export function sharedForFile(workPrefix) {
+  const shared = {};
+  before(async () => {
+    if (workPrefix) shared.work = await mkdtemp(path.join(tmpdir(), workPrefix));
+    shared.server = await startServer();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+    if (shared.work) await rm(shared.work, { recursive: true, force: true });
+  });
+  return shared;
+}
+
 // For a test file whose every test has a fresh page: starts the server and
 // the browser before the file's tests and stops them after. Returns
 // withPage(body, contextOptions), which runs `body` with a running page of a
 // context of its own ({ page, context, screen }) and closes it afterwards.
 export function freshPageForEachTest() {
-  let server, browser;
-  before(async () => {
-    server = await startServer();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const shared = sharedForFile();
   return async (body, contextOptions = {}) => {
-    const opened = await openRunningPage(browser, server.origin, contextOptions);
+    const opened = await openRunningPage(shared.browser, shared.server.origin, contextOptions);
     try {
       await body(opened);
     } finally {
