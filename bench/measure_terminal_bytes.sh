@@ -5,7 +5,9 @@
 # writes, ncurses' and the picture's own, as script(1) logs it between the
 # program and a tmux pane. Beside it, its yardstick: the bytes of the changed
 # cells' characters alone, which no way of writing can save (see
-# cell_picture_bench's glyph_bytes_per_second), and the bound. Playback is
+# cell_picture_bench's glyph_bytes_per_second), the least that any order of
+# writing with cursor positioning and cursor forward sends (its
+# floor_bytes_per_second), and the bound. Playback is
 # measured once the drawing has ended by itself (40.3 s). Fails (status 1)
 # when a colour mode writes more than the bound.
 #
@@ -55,7 +57,8 @@ for name in "${names[@]}"; do
   fi
   printf '%-22s %8d bytes/s in playback%s\n' "$name" "$rate" "$verdict"
 done
-build/bench/cell_picture_bench --benchmark_filter=WritePlaybackFrame \
-  --benchmark_format=console 2>/dev/null | grep -o 'glyph_bytes_per_second=[^ ]*' | head -n1 |
-  sed 's/^/yardstick, the changed cells alone: /'
+counters=$(build/bench/cell_picture_bench --benchmark_filter=WritePlaybackFrame \
+  --benchmark_format=console 2>/dev/null)
+echo "yardstick, the changed cells alone: $(grep -o -m1 'glyph_bytes_per_second=[^ ]*' <<<"$counters")"
+echo "the least any writing with these moves sends: $(grep -o -m1 'floor_bytes_per_second=[^ ]*' <<<"$counters")"
 exit "$failed"
