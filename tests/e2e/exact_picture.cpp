@@ -12,32 +12,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "PpmImage.h"
+
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* pixel(int x, int y) const { return &rgb[3 * (std::size_t(y) * width + x)]; }
-  bool lit(int x, int y) const {
-    const unsigned char* p = pixel(x, y);
-    return p[0] > kDark || p[1] > kDark || p[2] > kDark;
-  }
-  static constexpr int kDark = 24;
-};
+using Image = PpmImage;
 
-bool readPpm(const std::string& path, Image& image) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  if (!(in >> magic >> image.width >> image.height >> maxValue) || magic != "P6" || maxValue != 255)
-    return false;
-  in.get();
-  image.rgb.resize(std::size_t(3) * image.width * image.height);
-  return bool(in.read(reinterpret_cast<char*>(image.rgb.data()), image.rgb.size()));
+// Whether a pixel shows more than the black around the picture.
+bool lit(const Image& image, int x, int y) {
+  constexpr int kDark = 24;
+  const unsigned char* p = image.at(x, y);
+  return p[0] > kDark || p[1] > kDark || p[2] > kDark;
 }
 
 struct Box {
@@ -48,7 +36,7 @@ Box litBox(const Image& image) {
   Box box{image.width, image.height, -1, -1};
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
-      if (image.lit(x, y)) {
+      if (lit(image, x, y)) {
         box.left = std::min(box.left, x);
         box.right = std::max(box.right, x);
         box.top = std::min(box.top, y);
@@ -75,7 +63,7 @@ bool shows(const Image& shot, const Image& page, int x0, int y0, int scaleX, int
     for (int x = 0; x < shot.width; ++x) {
       const int px = (x - x0) / scaleX, py = (y - y0) / scaleY;
       const bool inside = x >= x0 && y >= y0 && px < page.width && py < page.height;
-      if (inside ? !sameColour(shot.pixel(x, y), page.pixel(px, py)) : shot.lit(x, y)) return false;
+      if (inside ? !sameColour(shot.at(x, y), page.at(px, py)) : lit(shot, x, y)) return false;
     }
   }
   return true;

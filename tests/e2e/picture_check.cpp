@@ -19,31 +19,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "PpmImage.h"
+
 namespace {
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  unsigned pixel(int x, int y) const {
-    const unsigned char* p = &rgb[3 * (std::size_t(y) * width + x)];
-    return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
-  }
-};
-
-bool readPpm(const std::string& path, Image& image) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  if (!(in >> magic >> image.width >> image.height >> maxValue) || magic != "P6" || maxValue != 255)
-    return false;
-  in.get();  // the one whitespace before the pixels
-  image.rgb.resize(std::size_t(3) * image.width * image.height);
-  return bool(in.read(reinterpret_cast<char*>(image.rgb.data()), image.rgb.size()));
-}
+using Image = PpmImage;
 
 constexpr unsigned kBlack = 0x000000, kLightBlue = 0x5555FF, kLightRed = 0xFF5555;
 
@@ -98,14 +81,14 @@ int main(int argc, char** argv) {
     for (const Image& page : pages)
       for (int y = py - reach; y <= py + reach; ++y)
         for (int x = px - reach; x <= px + reach; ++x)
-          if (x >= 0 && x < 320 && y >= 0 && y < 200 && page.pixel(x, y) == colour) return true;
+          if (x >= 0 && x < 320 && y >= 0 && y < 200 && page.packed(x, y) == colour) return true;
     return false;
   };
 
   long litInBars = 0, blue = 0, red = 0, misplaced = 0;
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
-      const unsigned rgb = shot.pixel(x, y);
+      const unsigned rgb = shot.packed(x, y);
       const unsigned colour = reduced ? leadingColour(rgb) : exactColour(rgb);
       const bool inPicture = x >= left && x < left + width && y >= top && y < top + height;
       if (!inPicture) {
