@@ -33,6 +33,10 @@ run() {
      script -qf --log-out $work/$1.log -c '$2'; sleep 600"
 }
 size() { stat -c %s "$work/$1.log"; }
+# script(1) outlives the pane it runs in, and the program with it: both end
+# on script's SIGTERM, before the tmux server goes.
+stop_scripts() { pkill -TERM -f -- "--log-out $work/" || true; }
+at_exit stop_scripts
 
 names=()
 for term in tmux-256color tmux-direct; do

@@ -32,6 +32,7 @@ step "the terminal"
 # script(1) gives the program a terminal; what it drew goes to the typescript.
 TERM=xterm-256color script -qefc "$(small "$term_bin")" "$work/typescript" </dev/null >/dev/null 2>&1 &
 script_pid=$!
+at_exit "kill -TERM $script_pid 2>/dev/null" # script(1) ends the program with it
 drawn() { [[ $(stat -c %s "$work/typescript" 2>/dev/null || echo 0) -gt 2000 ]]; }
 for _ in $(seq 300); do drawn && break; alive "$script_pid" || break; sleep 0.1; done
 drawn || fail "terminal: nothing drawn (script ended: $(alive "$script_pid" && echo no || echo yes))"
