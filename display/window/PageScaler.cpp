@@ -39,7 +39,6 @@ void PageScaler::texturesLost() {
 
 void PageScaler::upload(const Page& page) {
   if (onCpu_) {
-    damage_.noteChange(*page_, page);
     *page_ = page;
   } else {
     uploadTexture(page);
@@ -153,10 +152,13 @@ bool PageScaler::drawOnCpu(const PictureLayout& layout) {
   const bool whole = windowStale_ || !(pictureLayout_ == layout) || widthPx != targetWidthPx_ ||
                      heightPx != targetHeightPx_ || target != target_;
   if (whole) {
-    damage_.markAll();
     shownParts_.clear();
+    shownPage_.reset();
+    replay_.forgetChanges();
+  } else if (const Page* shown = shownPage_ ? replay_.page(*shownPage_) : nullptr;
+             shown && *shown == *page_) {
+    return true;  // nothing new to draw
   }
-  if (damage_.none()) return true;
 
   std::uint32_t* picture = nullptr;
   int pitchPx = 0;
@@ -170,8 +172,7 @@ bool PageScaler::drawOnCpu(const PictureLayout& layout) {
     picture = static_cast<std::uint32_t*>(pixels);
     pitchPx = pitchBytes / int(sizeof(std::uint32_t));
   }
-  const std::vector<SharpScaler::PictureRect> parts =
-      sharpScaler_.scaleChanged(*page_, layout, damage_, picture, pitchPx);
+  const std::vector<SharpScaler::PictureRect> parts = changePicture(layout, picture, pitchPx);
   if (surface) {
     if (whole) clearAroundPicture(surface, layout);
     for (const SharpScaler::PictureRect& part : parts)
@@ -186,7 +187,6 @@ bool PageScaler::drawOnCpu(const PictureLayout& layout) {
       SDL_RenderCopy(renderer_, pictureTexture_, &from, &to);
     }
   }
-  damage_.clear();
   pictureLayout_ = layout;
   targetWidthPx_ = widthPx;
   targetHeightPx_ = heightPx;
@@ -195,6 +195,38 @@ bool PageScaler::drawOnCpu(const PictureLayout& layout) {
   wholeToShow_ = wholeToShow_ || whole;
   windowStale_ = false;
   return true;
+}
+
+std::vector<SharpScaler::PictureRect> PageScaler::changePicture(const PictureLayout& layout,
+                                                                std::uint32_t* picture,
+                                                                int pitchPx) {
+  const std::optional<PictureReplay::PageId> drawn = shownPage_;
+  // Last: the page drawn is the one seen last, which this never forgets.
+  const PictureReplay::Sighting seen = replay_.see(*page_);
+  shownPage_ = seen.id;
+  if (drawn && seen.again)
+    if (const auto* bands = replay_.replay(*drawn, seen.id, picture, pitchPx)) {
+      if (!scalerBehind_) {
+        // The page of the scaler's last picture, for when it scales again.
+        if (!scaledPage_) scaledPage_ = std::make_unique<Page>();
+        *scaledPage_ = *replay_.page(*drawn);
+        scalerBehind_ = true;
+      }
+      return *bands;
+    }
+  // What changed since the picture drawn, and since the scaler's own last
+  // picture if changes were replayed since.
+  damage_.clear();
+  if (!drawn) damage_.markAll();
+  if (drawn) damage_.noteChange(*replay_.page(*drawn), *page_);
+  if (scalerBehind_) damage_.noteChange(*scaledPage_, *page_);
+  scalerBehind_ = false;
+  const bool keep = drawn && seen.again;
+  written_.clear();
+  std::vector<SharpScaler::PictureRect> parts = sharpScaler_.scaleChanged(
+      *page_, layout, damage_, picture, pitchPx, keep ? &written_ : nullptr);
+  if (keep) replay_.keep(*drawn, seen.id, picture, pitchPx, written_, parts);
+  return parts;
 }
 
 void PageScaler::present() {
