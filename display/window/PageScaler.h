@@ -15,6 +15,8 @@
 
 namespace ornament {
 
+class XPictureStore;
+
 // Draws the visible page into a renderer at a picture's size, sharp and in its
 // 4:3 shape: the 320 x 200 page is blown up by whole numbers with nearest
 // neighbour into an intermediate texture, which is then brought to the
@@ -70,8 +72,14 @@ class PageScaler {
   bool makePictureTexture(const PictureLayout& layout);
   // Makes the picture drawn that of the page last uploaded; it is that of
   // the page seen last, unless there is none. Gives the parts written.
+  // `intoWindow`: the picture is the window's own pixels.
   std::vector<SharpScaler::PictureRect> changePicture(const PictureLayout& layout,
-                                                      std::uint32_t* picture, int pitchPx);
+                                                      std::uint32_t* picture, int pitchPx,
+                                                      bool intoWindow);
+  // Keeps the picture just drawn into the window's pixels on the X server,
+  // for a page seen again.
+  void keepOnServer(const PictureReplay::Sighting& seen, const PictureLayout& layout,
+                    const std::uint32_t* picture, int pitchPx, bool intoWindow);
 
   SDL_Renderer* renderer_;
   // On the software renderer: the page last uploaded, what of it the picture
@@ -99,6 +107,13 @@ class PageScaler {
   std::optional<PictureReplay::PageId> shownPage_;
   std::unique_ptr<Page> scaledPage_;
   bool scalerBehind_ = false;
+  // Where the X server keeps pictures of pages: one of them shown, the
+  // window's pixels are behind the window, and have the picture of the page
+  // below (and the next present is to show it).
+  std::unique_ptr<XPictureStore> pixmaps_;
+  std::unique_ptr<Page> surfacePage_;
+  bool surfaceBehind_ = false;
+  bool pictureToShow_ = false;
   std::vector<SharpScaler::RowSpan> written_;
   // The page as it was last uploaded: 320 x 200, drawn with nearest neighbour.
   SDL_Texture* pageTexture_ = nullptr;

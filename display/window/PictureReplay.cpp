@@ -35,11 +35,13 @@ PictureReplay::Sighting PictureReplay::see(const Page& page) {
   for (auto kept = pages_.begin(); kept != pages_.end(); ++kept)
     if (kept->fingerprint == fingerprint && *kept->page == page) {
       std::rotate(kept, kept + 1, pages_.end());
-      return Sighting{pages_.back().id, true};
+      return Sighting{pages_.back().id, true, std::nullopt};
     }
   std::unique_ptr<Page> storage;
+  std::optional<PageId> forgotten;
   if (pages_.size() == kPagesKept) {
     storage = std::move(pages_.front().page);
+    forgotten = pages_.front().id;
     forget(pages_.front().id);
     pages_.erase(pages_.begin());
   } else {
@@ -47,7 +49,7 @@ PictureReplay::Sighting PictureReplay::see(const Page& page) {
   }
   *storage = page;
   pages_.push_back(KeptPage{nextId_++, fingerprint, std::move(storage)});
-  return Sighting{pages_.back().id, false};
+  return Sighting{pages_.back().id, false, forgotten};
 }
 
 const Page* PictureReplay::page(PageId id) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "display/Screen.h"
@@ -31,7 +32,8 @@ class PictureReplay {
 
   struct Sighting {
     PageId id;
-    bool again;  // the page was among those kept
+    bool again;                       // the page was among those kept
+    std::optional<PageId> forgotten;  // the page forgotten to keep it
   };
   // The number of `page`: that of the same page kept, or a new one, under
   // which it is kept from now on (the page seen longest ago is then
