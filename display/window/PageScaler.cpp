@@ -250,8 +250,10 @@ std::vector<SharpScaler::PictureRect> PageScaler::changePicture(const PictureLay
 
 void PageScaler::keepOnServer(const PictureReplay::Sighting& seen, const PictureLayout& layout,
                               const std::uint32_t* picture, int pitchPx, bool intoWindow) {
-  // Pages seen again are likely to be seen again and again (playback's).
-  if (intoWindow && seen.again && pixmaps_ && pixmaps_->keeping())
+  // A page seen a third time is likely to be seen again and again
+  // (playback's); while the ornament is drawn, a few pages are seen twice,
+  // in a row of pages that a step changed nothing of, and then not again.
+  if (intoWindow && seen.times >= 3 && pixmaps_ && pixmaps_->keeping())
     pixmaps_->keep(seen.id, picture, pitchPx, layout.widthPx, layout.heightPx);
 }
 

@@ -34,8 +34,9 @@ PictureReplay::Sighting PictureReplay::see(const Page& page) {
   const std::uint64_t fingerprint = fingerprintOf(page);
   for (auto kept = pages_.begin(); kept != pages_.end(); ++kept)
     if (kept->fingerprint == fingerprint && *kept->page == page) {
+      ++kept->times;
       std::rotate(kept, kept + 1, pages_.end());
-      return Sighting{pages_.back().id, true, std::nullopt};
+      return Sighting{pages_.back().id, true, pages_.back().times, std::nullopt};
     }
   std::unique_ptr<Page> storage;
   std::optional<PageId> forgotten;
@@ -48,8 +49,8 @@ PictureReplay::Sighting PictureReplay::see(const Page& page) {
     storage = std::make_unique<Page>();
   }
   *storage = page;
-  pages_.push_back(KeptPage{nextId_++, fingerprint, std::move(storage)});
-  return Sighting{pages_.back().id, false, forgotten};
+  pages_.push_back(KeptPage{nextId_++, fingerprint, std::move(storage), 1});
+  return Sighting{pages_.back().id, false, 1, forgotten};
 }
 
 const Page* PictureReplay::page(PageId id) const {

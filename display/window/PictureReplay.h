@@ -33,6 +33,7 @@ class PictureReplay {
   struct Sighting {
     PageId id;
     bool again;                       // the page was among those kept
+    int times;                        // how often it was seen since it is kept, this time too
     std::optional<PageId> forgotten;  // the page forgotten to keep it
   };
   // The number of `page`: that of the same page kept, or a new one, under
@@ -62,6 +63,7 @@ class PictureReplay {
     PageId id;
     std::uint64_t fingerprint;
     std::unique_ptr<Page> page;
+    int times;
   };
   struct Change {
     PageId from, to;

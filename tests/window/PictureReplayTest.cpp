@@ -25,6 +25,9 @@ TEST(PictureReplay, APageSeenAgainHasItsNumberAndAnotherPageANewOne) {
   EXPECT_NE(first.id, second.id);
   EXPECT_TRUE(again.again);
   EXPECT_EQ(again.id, first.id);
+  EXPECT_EQ(first.times, 1);
+  EXPECT_EQ(again.times, 2);
+  EXPECT_EQ(replay.see(pageNumbered(1)).times, 3);
   ASSERT_NE(replay.page(first.id), nullptr);
   EXPECT_EQ(*replay.page(first.id), pageNumbered(1));
 }
