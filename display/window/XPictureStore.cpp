@@ -40,6 +40,7 @@ XPictureStore::XPictureStore(SDL_Window* window) {
   if (!gc) return;
   connection_ = display;
   window_ = info.info.x11.window;
+  root_ = attributes.root;
   visual_ = attributes.visual;
   depth_ = attributes.depth;
   gc_ = gc;
@@ -81,8 +82,8 @@ bool XPictureStore::keep(Key key, const std::uint32_t* pixels, int pitchPx, int 
     XSync(display, False);
     refused = false;
     XErrorHandler previous = XSetErrorHandler(noteRefusal);
-    pixmap =
-        XCreatePixmap(display, window_, unsigned(widthPx), unsigned(heightPx), unsigned(depth_));
+    // On the root window's screen: the window may be gone by now.
+    pixmap = XCreatePixmap(display, root_, unsigned(widthPx), unsigned(heightPx), unsigned(depth_));
     XPutImage(display, pixmap, static_cast<GC>(gc_), image, 0, 0, 0, 0, unsigned(widthPx),
               unsigned(heightPx));
     XSync(display, False);

@@ -55,7 +55,7 @@ class XPictureStore {
   void free(const Kept& kept);
 
   void* connection_ = nullptr;  // the X Display, kept untyped: Xlib's names stay out
-  unsigned long window_ = 0;
+  unsigned long window_ = 0, root_ = 0;
   void* visual_ = nullptr;
   int depth_ = 0;
   void* gc_ = nullptr;
