@@ -2,8 +2,10 @@
 # measure_saver_cpu.sh): their own Xvfb, the CPU use of a process over the
 # measured seconds, and the yardstick, plain-presenter (the same six pages
 # at the same rate in a window of the same size, uploaded and stretched by
-# the renderer in one pass). A figure is the process's user plus system time
-# over the measured seconds, from /proc/PID/stat, in percent of one core.
+# the renderer in one pass). A figure of `measure` is the process's user plus
+# system time over the measured seconds, from /proc/PID/stat, in percent of
+# one core; `measure_side_by_side` takes several processes over the same
+# seconds, from the scheduler's own account.
 #
 # The caller sets `seconds` and `bound`, and runs from the repository's top.
 
