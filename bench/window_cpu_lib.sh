@@ -2,8 +2,10 @@
 # measure_saver_cpu.sh): their own Xvfb, the CPU use of a process over the
 # measured seconds, and the yardstick, plain-presenter (the same six pages
 # at the same rate in a window of the same size, uploaded and stretched by
-# the renderer in one pass). A figure is the process's user plus system time
-# over the measured seconds, from /proc/PID/stat, in percent of one core.
+# the renderer in one pass). A figure of `measure` is the process's user plus
+# system time over the measured seconds, from /proc/PID/stat, in percent of
+# one core; `measure_side_by_side` takes several processes over the same
+# seconds, from the scheduler's own account.
 #
 # The caller sets `seconds` and `bound`, and runs from the repository's top.
 
@@ -79,4 +81,33 @@ before_build() {
   [[ -z ${ORNAMENT_BEFORE:-} || -x $ORNAMENT_BEFORE ]] ||
     { echo "ORNAMENT_BEFORE: no program $ORNAMENT_BEFORE" >&2; exit 2; }
   echo "${ORNAMENT_BEFORE:-}"
+}
+
+# cpu_ns PID: the CPU time of all of PID's threads so far, in ns: the
+# scheduler's own account, where /proc/PID/stat counts in ticks of 10 ms,
+# too coarse for a figure of a few ms over a slice of seconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+
+# measure_side_by_side OURS PLAIN XSERVER: the three processes' CPU use over
+# the same measured seconds, taken in five slices. Prints four numbers: each
+# one's use over all the seconds, in percent of a core, and the median of
+# the five slices' ratios OURS / PLAIN, which a burst of load in one slice
+# does not move.
+measure_side_by_side() {
+  local slice ours plain xserver i samples=()
+  slice=$(awk -v s="$seconds" 'BEGIN { printf "%.3f", s / 5 }')
+  for ((i = 0; i <= 5; i++)); do
+    ((i == 0)) || sleep "$slice"
+    ours=$(cpu_ns "$1") plain=$(cpu_ns "$2") xserver=$(cpu_ns "$3")
+    samples+=("$ours $plain $xserver")
+  done
+  printf '%s\n' "${samples[@]}" | awk -v s="$seconds" '
+    { o[NR] = $1; p[NR] = $2; x[NR] = $3 }
+    END {
+      for (i = 2; i <= NR; i++) r[i - 1] = (o[i] - o[i - 1]) / (p[i] - p[i - 1])
+      n = NR - 1
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
+      printf "%.2f %.1f %.1f %.4f\n", (o[NR] - o[1]) / s / 1e7, (p[NR] - p[1]) / s / 1e7,
+        (x[NR] - x[1]) / s / 1e7, r[(n + 1) / 2]
+    }'
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "display/window/PagePixels.h"
+#include "display/window/XPictureStore.h"
 
 namespace ornament {
 
@@ -39,7 +40,6 @@ void PageScaler::texturesLost() {
 
 void PageScaler::upload(const Page& page) {
   if (onCpu_) {
-    damage_.noteChange(*page_, page);
     *page_ = page;
   } else {
     uploadTexture(page);
@@ -153,10 +153,13 @@ bool PageScaler::drawOnCpu(const PictureLayout& layout) {
   const bool whole = windowStale_ || !(pictureLayout_ == layout) || widthPx != targetWidthPx_ ||
                      heightPx != targetHeightPx_ || target != target_;
   if (whole) {
-    damage_.markAll();
     shownParts_.clear();
+    shownPage_.reset();
+    replay_.forgetChanges();
+  } else if (const Page* shown = shownPage_ ? replay_.page(*shownPage_) : nullptr;
+             shown && *shown == *page_) {
+    return true;  // nothing new to draw
   }
-  if (damage_.none()) return true;
 
   std::uint32_t* picture = nullptr;
   int pitchPx = 0;
@@ -170,8 +173,11 @@ bool PageScaler::drawOnCpu(const PictureLayout& layout) {
     picture = static_cast<std::uint32_t*>(pixels);
     pitchPx = pitchBytes / int(sizeof(std::uint32_t));
   }
+  if (surface && !pixmaps_)
+    pixmaps_ = std::make_unique<XPictureStore>(SDL_RenderGetWindow(renderer_));
+  if (whole && pixmaps_) pixmaps_->forgetAll();
   const std::vector<SharpScaler::PictureRect> parts =
-      sharpScaler_.scaleChanged(*page_, layout, damage_, picture, pitchPx);
+      changePicture(layout, picture, pitchPx, surface != nullptr);
   if (surface) {
     if (whole) clearAroundPicture(surface, layout);
     for (const SharpScaler::PictureRect& part : parts)
@@ -186,7 +192,6 @@ bool PageScaler::drawOnCpu(const PictureLayout& layout) {
       SDL_RenderCopy(renderer_, pictureTexture_, &from, &to);
     }
   }
-  damage_.clear();
   pictureLayout_ = layout;
   targetWidthPx_ = widthPx;
   targetHeightPx_ = heightPx;
@@ -197,6 +202,61 @@ bool PageScaler::drawOnCpu(const PictureLayout& layout) {
   return true;
 }
 
+std::vector<SharpScaler::PictureRect> PageScaler::changePicture(const PictureLayout& layout,
+                                                                std::uint32_t* picture, int pitchPx,
+                                                                bool intoWindow) {
+  const std::optional<PictureReplay::PageId> drawn = shownPage_;
+  // Last: the page drawn is the one seen last, which this never forgets.
+  const PictureReplay::Sighting seen = replay_.see(*page_);
+  if (seen.forgotten && pixmaps_) pixmaps_->forget(*seen.forgotten);
+  shownPage_ = seen.id;
+  if (drawn && intoWindow && pixmaps_ && pixmaps_->has(seen.id)) {
+    // The server shows its own copy; the window's pixels stay behind.
+    if (!surfaceBehind_) {
+      if (!surfacePage_) surfacePage_ = std::make_unique<Page>();
+      *surfacePage_ = *replay_.page(*drawn);
+      surfaceBehind_ = true;
+    }
+    pictureToShow_ = true;
+    return {};
+  }
+  if (drawn && seen.again && !surfaceBehind_)
+    if (const auto* bands = replay_.replay(*drawn, seen.id, picture, pitchPx)) {
+      if (!scalerBehind_) {
+        // The page of the scaler's last picture, for when it scales again.
+        if (!scaledPage_) scaledPage_ = std::make_unique<Page>();
+        *scaledPage_ = *replay_.page(*drawn);
+        scalerBehind_ = true;
+      }
+      keepOnServer(seen, layout, picture, pitchPx, intoWindow);
+      return *bands;
+    }
+  // What changed since the picture drawn, and since the pictures of the
+  // window's pixels and of the scaler, where they are behind it.
+  damage_.clear();
+  if (!drawn) damage_.markAll();
+  if (drawn) damage_.noteChange(*replay_.page(*drawn), *page_);
+  if (scalerBehind_) damage_.noteChange(*scaledPage_, *page_);
+  if (surfaceBehind_) damage_.noteChange(*surfacePage_, *page_);
+  scalerBehind_ = surfaceBehind_ = false;
+  const bool keep = drawn && seen.again;
+  written_.clear();
+  std::vector<SharpScaler::PictureRect> parts = sharpScaler_.scaleChanged(
+      *page_, layout, damage_, picture, pitchPx, keep ? &written_ : nullptr);
+  if (keep) replay_.keep(*drawn, seen.id, picture, pitchPx, written_, parts);
+  keepOnServer(seen, layout, picture, pitchPx, intoWindow);
+  return parts;
+}
+
+void PageScaler::keepOnServer(const PictureReplay::Sighting& seen, const PictureLayout& layout,
+                              const std::uint32_t* picture, int pitchPx, bool intoWindow) {
+  // A page seen a third time is likely to be seen again and again
+  // (playback's); while the ornament is drawn, a few pages are seen twice,
+  // in a row of pages that a step changed nothing of, and then not again.
+  if (intoWindow && seen.times >= 3 && pixmaps_ && pixmaps_->keeping())
+    pixmaps_->keep(seen.id, picture, pitchPx, layout.widthPx, layout.heightPx);
+}
+
 void PageScaler::present() {
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
   if (!intoWindow_ || !window) {
@@ -205,13 +265,18 @@ void PageScaler::present() {
   }
   // Only what changed goes to the window system, unless it lost what it
   // showed; a present with nothing new shows it all again.
-  if (wholeToShow_ || shownParts_.empty()) {
+  const bool all = wholeToShow_ || (shownParts_.empty() && !pictureToShow_);
+  if (all) {
     SDL_UpdateWindowSurface(window);
-  } else {
+  } else if (!shownParts_.empty()) {
     SDL_UpdateWindowSurfaceRects(window, shownParts_.data(), static_cast<int>(shownParts_.size()));
   }
+  // The window's pixels are behind: the server's own copy over them.
+  if (surfaceBehind_ && (pictureToShow_ || all))
+    pixmaps_->show(*shownPage_, pictureLayout_.xPx, pictureLayout_.yPx);
   shownParts_.clear();
   wholeToShow_ = false;
+  pictureToShow_ = false;
 }
 
 }  // namespace ornament

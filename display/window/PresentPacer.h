@@ -33,6 +33,10 @@ class PresentPacer {
   // long wait can wake for it; none when nothing waits.
   std::optional<Time> dueAt(Time now) const;
 
+  // Whether `t` lies before the earliest moment the next present may come
+  // (a refresh after the last): nothing done before it can be seen before it.
+  bool beforeNextPresent(Time t) const { return last_ && t < *last_ + period_; }
+
   // The window moved to a monitor with another refresh rate.
   void setRefreshPeriod(Time period) { period_ = period; }
 

@@ -98,8 +98,8 @@ void SharpScaler::scale(const Page& page, const PictureLayout& layout, std::uint
 std::vector<SharpScaler::PictureRect> SharpScaler::scaleChanged(const Page& page,
                                                                 const PictureLayout& layout,
                                                                 const PageDamage& damage,
-                                                                std::uint32_t* pixels,
-                                                                int pitchPx) {
+                                                                std::uint32_t* pixels, int pitchPx,
+                                                                std::vector<RowSpan>* written) {
   std::vector<PictureRect> bands;
   if (layout.empty()) return bands;
   // A new layout has nothing of the old picture to keep.
@@ -114,7 +114,7 @@ std::vector<SharpScaler::PictureRect> SharpScaler::scaleChanged(const Page& page
     }
     scaleRowAcross(page, y, runs_);
   }
-  scaleDown(pixels, pitchPx, bands);
+  scaleDown(pixels, pitchPx, bands, written);
   return bands;
 }
 
@@ -145,7 +145,8 @@ void SharpScaler::scaleRowAcross(const Page& page, int y,
   }
 }
 
-void SharpScaler::scaleDown(std::uint32_t* pixels, int pitchPx, std::vector<PictureRect>& bands) {
+void SharpScaler::scaleDown(std::uint32_t* pixels, int pitchPx, std::vector<PictureRect>& bands,
+                            std::vector<RowSpan>* written) {
   const std::size_t width = static_cast<std::size_t>(prepared_.widthPx);
   struct Box {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -183,6 +184,7 @@ void SharpScaler::scaleDown(std::uint32_t* pixels, int pitchPx, std::vector<Pict
       } else {
         blendSpan(pixels, upper, lower, span.left, span.right, s.weight);
       }
+      if (written) written->push_back(RowSpan{y, span.left, span.right});
     }
     Box& box = boxes[static_cast<std::size_t>(s.first / kBandHeightPx)];
     if (box.right == 0) box = Box{spans->front().left, y, spans->back().right, y + 1};

@@ -28,6 +28,10 @@ class SharpScaler {
     int xPx = 0, yPx = 0, widthPx = 0, heightPx = 0;
     bool empty() const { return widthPx <= 0 || heightPx <= 0; }
   };
+  // The picture pixels of row yPx from column leftPx to before rightPx.
+  struct RowSpan {
+    int yPx = 0, leftPx = 0, rightPx = 0;
+  };
 
   // Writes the picture of `layout` for `page` into `pixels`: heightPx rows,
   // each `pitchPx` pixels apart (at least widthPx).
@@ -37,10 +41,12 @@ class SharpScaler {
   // page changed since this scaler last made the picture: only the picture
   // pixels that show changed page pixels are made again. With a layout
   // other than the last, the whole picture is made. Gives what was written,
-  // as one rectangle for each band of kBandHeightPx page rows that changed.
+  // as one rectangle for each band of kBandHeightPx page rows that changed;
+  // with `written`, also the very spans written, top to bottom and left to
+  // right, appended to it.
   std::vector<PictureRect> scaleChanged(const Page& page, const PictureLayout& layout,
                                         const PageDamage& damage, std::uint32_t* pixels,
-                                        int pitchPx);
+                                        int pitchPx, std::vector<RowSpan>* written = nullptr);
   static constexpr int kBandHeightPx = 8;
 
  private:
@@ -68,7 +74,8 @@ class SharpScaler {
   // made anew, by page row (left to right, apart).
   using Span = PageDamage::Run;
   void scaleRowAcross(const Page& page, int y, const std::vector<PageDamage::Run>& runs);
-  void scaleDown(std::uint32_t* pixels, int pitchPx, std::vector<PictureRect>& bands);
+  void scaleDown(std::uint32_t* pixels, int pitchPx, std::vector<PictureRect>& bands,
+                 std::vector<RowSpan>* written);
 
   std::vector<std::uint32_t> rows_;  // each page row scaled across
   std::vector<std::vector<Span>> remade_;

@@ -65,6 +65,7 @@ class WindowBackend final : public Backend {
 
  private:
   bool foreign() const { return options_.foreignWindow.has_value(); }
+  bool givesKeys() const { return !foreign() && !options_.endOnInput; }
   // Whether another client destroyed the X window (its owner, or ours by
   // force): the program then ends as after a close.
   bool windowGone() const { return destroyed_ || windowLost(); }
@@ -320,6 +321,11 @@ void WindowBackend::waitUntil(Ticks deadline, KeyBuffer& keys) {
     if (quitRequested()) return;
     presentIfDue();
     if (HostClock::now() >= until) return;
+    // A window that gives the program no keys (a screensaver's) shows it
+    // only in its presents: steps due before the next present may be taken
+    // at once, each seen there as it would have been, and the program then
+    // sleeps once a refresh, not at each of its hundreds of steps a second.
+    if (!givesKeys() && windowShown_ && pacer_.beforeNextPresent(sinceEpoch(until))) return;
     HostClock::time_point wake = until;
     if (auto due = pacer_.dueAt(sinceEpoch(HostClock::now())); due && windowShown_)
       wake = std::min(wake,

@@ -89,6 +89,38 @@ TEST_F(DummyVideo, AWindowDrawnPageAfterPageShowsExactlyTheLastPageDrawnWhole) {
   }
 }
 
+// Pages shown again and again in turn, as playback shows them, have their
+// changes of picture replayed rather than scaled; the window still shows
+// exactly each page drawn whole: in turn, on a new page among them (the
+// scaler must catch up with what was replayed), and on them again after
+// more new pages than are kept.
+TEST_F(DummyVideo, PagesShownInTurnShowExactlyAsEachDrawnWhole) {
+  std::mt19937 random(11);
+  std::vector<Page> cycle;
+  Page page{};
+  for (int i = 0; i < 3; ++i) cycle.push_back(page = pageOfDots(random, 2000));
+  std::vector<Page> shown;
+  for (int round = 0; round < 3; ++round) shown.insert(shown.end(), cycle.begin(), cycle.end());
+  shown.push_back(pageOfDots(random, 2000));
+  shown.insert(shown.end(), {cycle[1], cycle[2], cycle[1], cycle[2]});
+  for (std::size_t i = 0; i < PictureReplay::kPagesKept + 1; ++i)
+    shown.push_back(pageOfDots(random, 500));
+  shown.insert(shown.end(), {cycle[0], cycle[1], cycle[0], cycle[1], cycle[2]});
+  for (auto [w, h] : {std::pair{1280, 720}, {250, 190}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Window ours(w, h), fresh(w, h);
+    ASSERT_TRUE(ours.renderer() && fresh.renderer()) << SDL_GetError();
+    PageScaler scaler(ours.renderer());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      SCOPED_TRACE("page " + std::to_string(i));
+      show(scaler, ours, shown[i]);
+      PageScaler once(fresh.renderer());
+      show(once, fresh, shown[i]);
+      ASSERT_EQ(ours.pixels(), fresh.pixels());
+    }
+  }
+}
+
 // A window that gets new pixels (a new size, even the size it had) is drawn
 // whole again.
 TEST_F(DummyVideo, AResizedWindowIsDrawnWholeAgain) {

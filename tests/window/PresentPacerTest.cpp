@@ -103,6 +103,18 @@ INSTANTIATE_TEST_SUITE_P(Waits, DueAtTable,
                                            DueAtCase{"at the refresh", {0}, true, 10, 10},
                                            DueAtCase{"long after", {0, 10}, true, 95, 95}));
 
+TEST(PresentPacer, TellsWhatLiesBeforeTheNextPresent) {
+  PresentPacer pacer(milliseconds(10));
+  EXPECT_FALSE(pacer.beforeNextPresent(milliseconds(0)));  // never presented: at once
+  pacer.changed();
+  pacer.presented(milliseconds(20));
+  EXPECT_TRUE(pacer.beforeNextPresent(milliseconds(21)));
+  EXPECT_TRUE(pacer.beforeNextPresent(milliseconds(29)));
+  EXPECT_FALSE(pacer.beforeNextPresent(milliseconds(30)));
+  pacer.changed();
+  EXPECT_TRUE(pacer.beforeNextPresent(milliseconds(29)));
+}
+
 TEST(RefreshPeriod, FollowsTheRateAndTakes60HzWhenItIsUnknown) {
   EXPECT_EQ(refreshPeriodFor(60), std::chrono::nanoseconds(16'666'666));
   EXPECT_EQ(refreshPeriodFor(144), std::chrono::nanoseconds(6'944'444));
