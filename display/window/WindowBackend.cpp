@@ -79,6 +79,7 @@ class WindowBackend final : public Backend {
   void handle(const SDL_Event& event, KeyBuffer& keys);
   void sleepUntil(HostClock::time_point wake, KeyBuffer& keys);
   void presentIfDue();
+  void presentNow();
   void present();
   void toggleFullScreen();
   // Holds everything, the program's clock included, until a key other than
@@ -463,11 +464,13 @@ void WindowBackend::handle(const SDL_Event& event, KeyBuffer& keys) {
 }
 
 void WindowBackend::presentIfDue() {
-  const auto t = sinceEpoch(HostClock::now());
-  if (!windowShown_ || !pacer_.due(t)) return;
+  if (windowShown_ && pacer_.due(sinceEpoch(HostClock::now()))) presentNow();
+}
+
+void WindowBackend::presentNow() {
   // A minimised window shows nothing; it is redrawn when restored.
   if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) present();
-  pacer_.presented(t);
+  pacer_.presented(sinceEpoch(HostClock::now()));
 }
 
 void WindowBackend::present() {
@@ -493,10 +496,16 @@ void WindowBackend::toggleFullScreen() {
 
 void WindowBackend::freeze(KeyBuffer& keys) {
   clock_.freeze(HostClock::now());
+  // What was drawn up to the pause is shown before the title says paused,
+  // even within a refresh of the last picture: from then on nothing changes.
+  if (windowShown_ && pacer_.pending()) presentNow();
   setTitle(kPausedTitle);
   while (!quitRequested()) {
     SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, kLongestSleepMs)) continue;
+    if (!SDL_WaitEventTimeout(&event, kLongestSleepMs)) {
+      presentIfDue();  // a redraw (uncovered, resized) that waited for its refresh
+      continue;
+    }
     if (event.type == SDL_KEYDOWN) {
       if (!endsPause(event.key.keysym.sym)) continue;
       swallowText_ = true;
