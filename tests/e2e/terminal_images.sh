@@ -226,7 +226,7 @@ case $section in
     step "tmux: braille, nothing left on the screen"
     socket="ornament-images-$$-$RANDOM"
     tm() { tmux -L "$socket" -f /dev/null "$@"; }
-    trap 'tm kill-server 2>/dev/null || true; cleanup' EXIT
+    trap 'tm kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"; cleanup' EXIT
     tm new-session -d -x 100 -y 40 "$inner" "$term_bin" "$work/err" "$work/status"
     tm_braille() { tm capture-pane -p | LC_ALL=C grep $'\xe2[\xa0-\xa3]' >/dev/null; }
     eventually 30 tm_braille >/dev/null || fail "tmux: no braille"

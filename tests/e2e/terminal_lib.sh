@@ -16,7 +16,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 socket="ornament-e2e-$$-$RANDOM"
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 stop_tmux() {
+  # The server leaves its socket behind when it is killed.
+  local socket_path
+  socket_path=$(tm display-message -p '#{socket_path}' 2>/dev/null) || true
   tm kill-server 2>/dev/null || true
+  [[ -z $socket_path ]] || rm -f "$socket_path"
   sleep 0.3 # for the panes' pipes to close
 }
 at_exit stop_tmux
