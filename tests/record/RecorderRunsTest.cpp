@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "tests/record/RecorderFixture.h"
@@ -151,21 +153,21 @@ TEST_F(RecorderRuns, TwoRunsIntoOneFolderLeaveOneRunsWholeResult) {
   }
 }
 
-// Whether `signal` is ignored in the process, as /proc tells (SigIgn).
-bool ignores(pid_t pid, int signal) {
+// Whether `signal` is in one of the process's signal masks as /proc tells
+// them: "SigIgn" (ignored) or "SigCgt" (caught).
+bool inSignalMask(pid_t pid, std::string_view mask, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string field = std::string(mask) + ":";
   for (std::string line; std::getline(status, line);)
-    if (line.starts_with("SigIgn:"))
-      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    if (line.starts_with(field))
+      return (std::stoull(line.substr(field.size()), nullptr, 16) >> (signal - 1)) & 1;
   return false;
 }
-
+bool ignores(pid_t pid, int signal) {
+  return inSignalMask(pid, "SigIgn", signal);
+}
 bool catches(pid_t pid, int signal) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("SigCgt:"))
-      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-  return false;
+  return inSignalMask(pid, "SigCgt", signal);
 }
 
 TEST_F(RecorderRuns, ASignalTheParentIgnoresStaysIgnored) {
