@@ -11,7 +11,10 @@ at_exit() { stop_at_exit+=("$*"); }
 cleanup() {
   local i
   for ((i = ${#stop_at_exit[@]} - 1; i >= 0; i--)); do eval "${stop_at_exit[i]}" || true; done
-  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
+  # A process that ended with the test may still be closing its files there.
+  local try
+  for ((try = 0; try < 50; try++)); do rm -rf "$work" 2>/dev/null && return; sleep 0.1; done
+  rm -rf "$work"
 }
 trap cleanup EXIT
 

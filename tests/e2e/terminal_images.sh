@@ -26,12 +26,15 @@ cat >"$inner" <<'INNER'
 #!/bin/bash
 set -m
 # Where the terminal is still being laid out, the program waits for a word.
-if [[ -n ${E2E_START_FILE:-} ]]; then until [[ -e $E2E_START_FILE ]]; do sleep 0.1; done; fi
+# (The test gives it within its own deadlines; this one only keeps a
+# forsaken run from waiting for ever.)
+await() { local i; for ((i = 0; i < 3000; i++)); do [[ -e $1 ]] && return; sleep 0.1; done; }
+if [[ -n ${E2E_START_FILE:-} ]]; then await "$E2E_START_FILE"; fi
 "$1" "${@:4}" 2>"$2"
 status=$?
 while ((status == 148)); do
   touch "$3.stopped"
-  until [[ -e $3.go ]]; do sleep 0.1; done
+  await "$3.go"
   rm -f "$3.stopped" "$3.go"
   fg >/dev/null
   status=$?
